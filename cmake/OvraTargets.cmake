@@ -1,0 +1,53 @@
+# Helpers shared by every folder: one static library per subsystem folder, one
+# test executable per subsystem, warnings as errors on our own code.
+
+function(ovra_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# ovra_library(<name> [DEPS <targets...>] [SOURCES <extra files...>])
+# Takes every .cpp file of the calling folder (not its sub-folders), so a new
+# source file needs no edit here. Headers are included as "<folder>/<file>.h".
+function(ovra_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_library(${name} STATIC ${sources} ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/generated")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  ovra_warnings(${name})
+endfunction()
+
+# ovra_test(<subsystem> DEPS <libraries...>)
+# Every .cpp file of tests/<subsystem>/ in one GoogleTest executable.
+function(ovra_test subsystem)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${subsystem}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  set(target ovra_${subsystem}_tests)
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} ovra_test_support GTest::gmock GTest::gtest_main)
+  ovra_warnings(${target})
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
+               LABELS ${subsystem})
+endfunction()
+
+# ovra_bench(<name> DEPS <libraries...>): bench/<name>.cpp with Google Benchmark.
+function(ovra_bench name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${name} "${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  ovra_warnings(${name})
+endfunction()
+
+# ovra_fuzz(<name> DEPS <libraries...>): fuzz/<name>.cpp as a libFuzzer target.
+function(ovra_fuzz name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${name} "${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
+  ovra_warnings(${name})
+endfunction()

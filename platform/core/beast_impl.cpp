@@ -1,0 +1,2 @@
+// Beast is compiled once, here (see asio_impl.cpp).
+#include <boost/beast/src.hpp>

@@ -8,12 +8,24 @@ endfunction()
 # ovra_library(<name> [DEPS <targets...>] [SOURCES <extra files...>])
 # Takes every .cpp file of the calling folder (not its sub-folders), so a new
 # source file needs no edit here. Headers are included as "<folder>/<file>.h".
+# A folder without sources makes no library yet; an ovra_* dependency that
+# does not exist yet is left out, so layers can arrive in any order.
 function(ovra_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT sources AND NOT ARG_SOURCES)
+    return()
+  endif()
+  set(deps "")
+  foreach(dep ${ARG_DEPS})
+    if(dep MATCHES "^ovra_" AND NOT TARGET ${dep})
+      continue()
+    endif()
+    list(APPEND deps ${dep})
+  endforeach()
   add_library(${name} STATIC ${sources} ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/generated")
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC ${deps})
   ovra_warnings(${name})
 endfunction()
 

@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S . -B "$dir" -G Ninja "$@"
 fi
-cmake --build "$dir" -j "$(nproc)"
+cmake --build "$dir" -j "${OVRA_JOBS:-$(nproc)}"

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -143,7 +144,9 @@ std::int64_t ParseTimeValue(std::string_view text, bool minutes)
     if (!minutes)
         return ParseInt32(text).value;
     const std::string terminated(text);
-    const double value = strtod_l(terminated.c_str(), nullptr, CLocale());
+    const locale_t c_locale = CLocale();
+    const double value = c_locale != nullptr ? strtod_l(terminated.c_str(), nullptr, c_locale)
+                                             : std::strtod(terminated.c_str(), nullptr);
     return TruncateToInt32(value * 60.0);
 }
 
@@ -203,15 +206,17 @@ std::string FormatTm(const char* format, const std::tm& time)
     // growth is bounded: past the cap the expansion is taken as empty.
     constexpr std::size_t kMaxBuffer = std::size_t{1} << 20;
     std::string buffer;
-    for (std::size_t size = std::strlen(format) + 256; size <= kMaxBuffer; size += size / 2) {
+    for (std::size_t size = std::strlen(format) + 256;; size += size / 2) {
+        size = std::min(size, kMaxBuffer);
         buffer.resize(size);
         length = std::strftime(buffer.data(), size, format, &time);
         if (length != 0) {
             buffer.resize(length);
             return buffer;
         }
+        if (size == kMaxBuffer)
+            return {};
     }
-    return {};
 }
 
 std::string FormatTimeT(const char* format, std::time_t time, bool utc)

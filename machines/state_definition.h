@@ -39,6 +39,13 @@ struct StateDefinition {
     StateDefinition(std::string name, std::string command, std::string acknowledgement, StateIdSet terminated_by,
                     ColorRef color);
 
+    // One state of a machine's "events" object. Reading starts from the
+    // default definition; members of another kind read as their defaults
+    // (a missing "color" is black, a missing "requires_good_cycle_count"
+    // sets kNoGoodCycleCountRequired).
+    static StateDefinition FromJson(const JsonValue& object);
+    JsonValue ToJson() const;
+
     bool IsTerminatedBy(StateId id) const { return terminated_by.contains(id); }
 
     // Each mask bit inserts or removes its id; alarm, feed hold and standard

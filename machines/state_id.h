@@ -8,6 +8,8 @@
 
 namespace ovra {
 
+class JsonValue;
+
 // What a machine state is. The values are stored in files and travel in
 // words, so a byte may hold a number past the last kind: every reader treats
 // such a value like `None`.
@@ -51,6 +53,12 @@ struct StateId {
     {
         return StateId(static_cast<std::uint16_t>(word & 0xFFFFu), static_cast<StateKind>((word >> 16) & 0xFFu));
     }
+
+    // {"type": word, "index": number}: list kinds read "index" (its low 16
+    // bits), built-in words give index 0, anything else kind none. Writing
+    // gives "index" only for the list kinds.
+    static StateId FromJson(const JsonValue& object);
+    JsonValue ToJson() const;
 
     friend constexpr bool operator==(const StateId&, const StateId&) = default;
     friend constexpr std::strong_ordering operator<=>(const StateId&, const StateId&) = default;

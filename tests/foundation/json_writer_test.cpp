@@ -1,0 +1,167 @@
+#include "foundation/json_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+#include "foundation/json_reader.h"
+
+namespace ovra {
+namespace {
+
+TEST(JsonWriter, Scalars)
+{
+    const struct {
+        JsonValue value;
+        std::string text;
+    } cases[] = {
+        {JsonValue(), "null"},
+        {JsonValue(true), "true"},
+        {JsonValue(false), "false"},
+        {JsonValue(0), "0"},
+        {JsonValue(0u), "0"},
+        {JsonValue(std::numeric_limits<std::uint64_t>::max()), "18446744073709551615"},
+        {JsonValue(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808"},
+        {JsonValue(0.1), "0.10000000000000001"},
+        {JsonValue(2.0), "2"},
+        {JsonValue(-0.0), "-0"},
+        {JsonValue(1e20), "1e+20"},
+        {JsonValue(1e300), "1.0000000000000001e+300"},
+        {JsonValue(std::numeric_limits<double>::max()), "1.7976931348623157e+308"},
+        {JsonValue(5e-324), "4.9406564584124654e-324"},
+        {JsonValue(-123.45), "-123.45"},
+        {JsonValue(""), "\"\""},
+        {JsonValue("\x09\x0B\x1F\x7F/"), "\"\\t\\u000B\\u001F\\u007F/\""},
+        {JsonValue("\b\f\n\r\"\\"), "\"\\b\\f\\n\\r\\\"\\\\\""},
+        {JsonValue(std::string("a\0b", 3)), "\"a\\u0000b\""},
+        {JsonValue("\xC3\xA9"), "\"\\u00E9\""},
+        {JsonValue("\xF0\x9F\x98\x80"), "\"\\uD83D\\uDE00\""},
+        {JsonValue("\xF4\x8F\xBF\xBF"), "\"\\uDBFF\\uDFFF\""},
+        {JsonValue(JsonArray()), "[]"},
+        {JsonValue(JsonObject()), "{}"},
+    };
+    for (const auto& c : cases) {
+        const StringResult r = DumpJson(c.value);
+        EXPECT_EQ(r.text, c.text);
+        EXPECT_EQ(r.error, 0) << c.text;
+    }
+}
+
+TEST(JsonWriter, FailuresFailTheWholeWrite)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    JsonValue deep;
+    deep["a"]["b"].PushBack(JsonValue(1));
+    deep["a"]["b"].PushBack(JsonValue(std::nan("")));
+    JsonValue bad_key;
+    bad_key.AsObject().GetOrInsert(std::string("k\xFF")) = JsonValue(1);
+    const JsonValue cases[] = {
+        JsonValue(inf), JsonValue(-inf), JsonValue(std::nan("")), deep,
+        JsonValue("\x80"), JsonValue("ok\xC0\x80"), JsonValue("\xED\xA0\x80"), JsonValue("\xE2\x82"),
+        bad_key,
+    };
+    for (const JsonValue& value : cases) {
+        const StringResult r = DumpJson(value);
+        EXPECT_EQ(r.error, 1);
+        EXPECT_EQ(r.text, "");
+    }
+}
+
+TEST(JsonWriter, CompactContainersInKeyOrder)
+{
+    JsonValue inner = MakeJsonArray({JsonValue(true), JsonValue()});
+    JsonValue outer = MakeJsonArray({JsonValue(1), inner, JsonValue(JsonObject())});
+    EXPECT_EQ(DumpJson(outer).text, "[1,[true,null],{}]");
+
+    JsonObject object;
+    object["port"] = JsonValue(80u);
+    object["address"] = JsonValue("10.0.0.1");
+    object["path"] = JsonValue("/srv");
+    EXPECT_EQ(DumpJson(object).text, R"({"address":"10.0.0.1","path":"/srv","port":80})");
+}
+
+TEST(JsonWriter, IndentedLayout)
+{
+    JsonValue doc;
+    doc["b"] = MakeJsonArray({JsonValue(1), JsonValue(JsonArray())});
+    doc["a"] = JsonValue("x");
+    EXPECT_EQ(DumpJson(doc, {0, 2}).text, "{\n  \"a\": \"x\",\n  \"b\": [\n    1,\n    [\n    ]\n  ]\n}");
+    EXPECT_EQ(DumpJson(JsonValue(JsonArray()), {0, 4}).text, "[\n]");
+    EXPECT_EQ(DumpJson(JsonValue(JsonObject()), {0, 1}).text, "{\n}");
+}
+
+TEST(JsonWriter, TextRoundTrips)
+{
+    const char* const texts[] = {
+        R"({"a":[1,-2,3.5,"x\u00E9\uD83D\uDE00",[],{}],"b":{"n":null,"t":true,"f":false}})",
+        R"([0.10000000000000001,1e+300,-0,18446744073709551615,-9223372036854775808])",
+        R"(["\u0000\u001F\u007F\\\"/"])",
+    };
+    for (const char* text : texts) {
+        const JsonParseResult first = ParseJson(text);
+        ASSERT_EQ(first.error, 0) << text;
+        const StringResult dumped = DumpJson(first.value);
+        ASSERT_EQ(dumped.error, 0);
+        const JsonParseResult second = ParseJson(dumped.text);
+        ASSERT_EQ(second.error, 0);
+        EXPECT_TRUE(JsonEqualByValue(first.value, second.value)) << text;
+        EXPECT_EQ(DumpJson(second.value).text, dumped.text);
+    }
+}
+
+TEST(JsonWriter, StreamFormWritesTheSameBytes)
+{
+    JsonValue doc;
+    doc["list"] = MakeJsonArray({JsonValue(1.5), JsonValue("\xC3\xA9")});
+    std::ostringstream out;
+    out << doc;
+    EXPECT_TRUE(out);
+    EXPECT_EQ(out.str(), DumpJson(doc).text);
+
+    JsonLayout layout{0, 2};
+    std::ostringstream indented;
+    const auto step = WriteJsonValue(JsonOutputIterator(indented), &layout, doc);
+    EXPECT_EQ(step.error, 0);
+    EXPECT_EQ(indented.str(), DumpJson(doc, layout).text);
+}
+
+TEST(JsonWriter, StreamFailuresSetFailbitAndKeepThePartialText)
+{
+    JsonValue doc = MakeJsonArray({JsonValue(1), JsonValue(std::nan(""))});
+    std::ostringstream out;
+    out << doc;
+    EXPECT_TRUE(out.fail());
+    EXPECT_EQ(out.str(), "[1,");
+
+    std::ostream no_buffer(nullptr);
+    no_buffer.clear();
+    no_buffer << JsonValue(1);
+    EXPECT_TRUE(no_buffer.bad());
+
+    // A buffer that refuses bytes: the writer itself does not fail, the
+    // stream reports it.
+    struct Refusing : std::streambuf {
+        int_type overflow(int_type) override { return traits_type::eof(); }
+    } refusing;
+    std::ostream refused(&refusing);
+    refused << JsonValue("text");
+    EXPECT_TRUE(refused.fail());
+}
+
+TEST(JsonWriter, EscapeHelpers)
+{
+    std::string out;
+    EXPECT_EQ(EscapeJsonCodePoint(0x0B, out), 0);
+    EXPECT_EQ(EscapeJsonCodePoint('A', out), 0);
+    EXPECT_EQ(EscapeJsonCodePoint(0x1F600, out), 0);
+    EXPECT_EQ(EscapeJsonCodePoint(0x110000, out), 1);
+    EXPECT_EQ(out, "\\u000BA\\uD83D\\uDE00");
+    out.clear();
+    WriteJsonHex4(0xabcd, out);
+    EXPECT_EQ(out, "ABCD");
+}
+
+}  // namespace
+}  // namespace ovra

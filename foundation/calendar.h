@@ -11,7 +11,8 @@ namespace ovra {
 
 // A date in 32 bits: the year as a signed 16-bit number in the low half, the
 // month 1-12 in bits 16-23, the day 1-31 in bits 24-31. The packed value 0
-// means "no date"; it is what an unreadable date text gives.
+// means "no date"; it is what an unreadable date text gives. The constructor
+// cuts each field to its bit width.
 class CalendarDate {
 public:
     constexpr CalendarDate() = default;

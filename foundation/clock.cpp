@@ -5,7 +5,7 @@
 namespace ovra {
 namespace {
 
-// Null means the system clock, so the usual path costs one relaxed-enough load.
+// Null means the system clock, so the usual path costs one atomic load.
 std::atomic<const TickClock*> g_installed_clock{nullptr};
 
 using TickDuration = std::chrono::duration<Ticks, std::ratio<1, 10'000'000>>;

@@ -1,0 +1,121 @@
+#include "foundation/read_line.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
+namespace ovra {
+namespace {
+
+using namespace std::string_literals;
+
+// Hands out its bytes `chunk` at a time, like a serial line or a pipe, so that
+// a CR LF pair can be split across two refills.
+class ChunkedBuffer : public std::streambuf {
+public:
+    ChunkedBuffer(std::string bytes, std::size_t chunk) : bytes_(std::move(bytes)), chunk_(chunk) {}
+
+protected:
+    int_type underflow() override
+    {
+        if (next_ >= bytes_.size())
+            return traits_type::eof();
+        const std::size_t count = std::min(chunk_, bytes_.size() - next_);
+        char* begin = bytes_.data() + next_;
+        setg(begin, begin, begin + count);
+        next_ += count;
+        return traits_type::to_int_type(*begin);
+    }
+
+private:
+    std::string bytes_;
+    std::size_t chunk_;
+    std::size_t next_ = 0;
+};
+
+std::vector<std::string> ReadAll(std::istream& in)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    while (ReadLineAnyEnding(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(ReadLineAnyEnding, EveryEndingAtEveryBufferSplit)
+{
+    const struct {
+        const char* what;
+        std::string input;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"empty input", "", {}},
+        {"CR LF then unterminated", "A\r\nB", {"A", "B"}},
+        {"LF", "A\nB\n", {"A", "B"}},
+        {"CR", "A\rB\r", {"A", "B"}},
+        {"LF CR", "A\n\rB\n\r", {"A", "B"}},
+        {"two LF give an empty line", "A\n\nB", {"A", "", "B"}},
+        {"CR CR", "A\r\rB", {"A", "", "B"}},
+        {"CR LF LF", "A\r\n\nB", {"A", "", "B"}},
+        {"LF CR LF pairs from the first", "A\n\r\nB", {"A", "", "B"}},
+        {"CR LF CR LF", "A\r\n\r\nB", {"A", "", "B"}},
+        {"only an ending", "\r\n", {""}},
+        {"NUL and high bytes kept", "A\0\xE9\x1A\nB"s, {"A\0\xE9\x1A"s, "B"}},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t chunk = 1; chunk <= c.input.size() + 1; ++chunk) {
+            SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
+            ChunkedBuffer buffer(c.input, chunk);
+            std::istream in(&buffer);
+            EXPECT_EQ(ReadAll(in), c.lines);
+            EXPECT_TRUE(in.eof());
+        }
+    }
+}
+
+TEST(ReadLineAnyEnding, StateBitsAroundTheLastLine)
+{
+    std::istringstream in("A\r\nB");
+    std::string line = "stale";
+
+    ReadLineAnyEnding(in, line);
+    EXPECT_EQ(line, "A");
+    EXPECT_TRUE(in.good());
+
+    ReadLineAnyEnding(in, line);
+    EXPECT_EQ(line, "B");
+    EXPECT_TRUE(in.eof());
+    EXPECT_FALSE(in.fail());
+
+    ReadLineAnyEnding(in, line);
+    EXPECT_EQ(line, "");
+    EXPECT_TRUE(in.fail());
+
+    std::istringstream empty;
+    line = "stale";
+    EXPECT_FALSE(ReadLineAnyEnding(empty, line));
+    EXPECT_EQ(line, "");
+}
+
+TEST(ReadLineAnyEnding, EndingAtTheEndLeavesTheStreamGoodUntilTheNextRead)
+{
+    std::istringstream in("A\n");
+    std::string line;
+    ReadLineAnyEnding(in, line);
+    EXPECT_EQ(line, "A");
+    EXPECT_TRUE(in.good());
+    EXPECT_FALSE(ReadLineAnyEnding(in, line));
+}
+
+TEST(ReadLineAnyEnding, RaisesTheStreamsOwnExceptionWhenAskedTo)
+{
+    std::istringstream in("");
+    in.exceptions(std::ios_base::failbit);
+    std::string line;
+    EXPECT_THROW(ReadLineAnyEnding(in, line), std::ios_base::failure);
+}
+
+}  // namespace
+}  // namespace ovra

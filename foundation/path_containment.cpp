@@ -33,6 +33,19 @@ bool IsStrictlyInside(std::filesystem::path outer, const std::filesystem::path& 
     return inner_it != inner.end();
 }
 
+// Absolute, with links and ".." resolved as far as the path exists.
+std::optional<std::filesystem::path> Resolve(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec)
+        return std::nullopt;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, ec);
+    if (ec)
+        return std::nullopt;
+    return canonical;
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> JoinInsideFolder(const std::filesystem::path& base, std::string_view relative)
@@ -55,20 +68,20 @@ std::optional<std::filesystem::path> JoinInsideFolder(const std::filesystem::pat
         start = stop_index + 1;
     }
 
-    std::error_code ec;
-    const fs::path absolute_base = fs::absolute(base, ec);
-    if (ec)
-        return std::nullopt;
-    const fs::path canonical_base = fs::weakly_canonical(absolute_base, ec);
-    if (ec)
-        return std::nullopt;
-    const fs::path absolute_joined = fs::absolute(joined, ec);
-    if (ec)
-        return std::nullopt;
-    fs::path canonical = fs::weakly_canonical(absolute_joined, ec);
-    if (ec || !IsStrictlyInside(canonical_base, canonical))
+    const auto canonical_base = Resolve(base);
+    auto canonical = Resolve(joined);
+    if (!canonical_base || !canonical || !IsStrictlyInside(*canonical_base, *canonical))
         return std::nullopt;
     return canonical;
+}
+
+bool IsPathInsideFolder(const std::filesystem::path& base, const std::filesystem::path& path)
+{
+    if (base.empty() || path.empty())
+        return false;
+    const auto canonical_base = Resolve(base);
+    const auto canonical_path = Resolve(path);
+    return canonical_base && canonical_path && IsStrictlyInside(*canonical_base, *canonical_path);
 }
 
 }  // namespace ovra

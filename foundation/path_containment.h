@@ -16,4 +16,9 @@ namespace ovra {
 // logs: callers report the refusal in their own words.
 std::optional<std::filesystem::path> JoinInsideFolder(const std::filesystem::path& base, std::string_view relative);
 
+// Whether `path` lies strictly inside `base` (never `base` itself), both taken
+// with links and ".." resolved (weakly_canonical). False when either cannot be
+// resolved or is empty. For paths already made, e.g. before deleting a tree.
+bool IsPathInsideFolder(const std::filesystem::path& base, const std::filesystem::path& path);
+
 }  // namespace ovra

@@ -102,6 +102,31 @@ TEST(JoinInsideFolder, BaseWrittenWithDotsOrTrailingSeparatorStillWorks)
     EXPECT_EQ(JoinInsideFolder(dir.Path() / "base", "l"), std::nullopt);
 }
 
+TEST(IsPathInsideFolder, StrictlyInsideAfterResolvingLinksAndDots)
+{
+    TempDir dir;
+    const fs::path base = dir.Path() / "EPHEMERAL";
+    fs::create_directory(base);
+    fs::create_symlink(dir.Path(), base / "up");
+
+    const struct {
+        fs::path path;
+        bool inside;
+    } cases[] = {
+        {base / "file.tmp", true},
+        {base / "sub" / "deeper", true},
+        {base, false},
+        {base / "", false},
+        {base / "sub" / ".." / "..", false},
+        {base / "up" / "x", false},
+        {dir.Path() / "EPHEMERAL2" / "x", false},
+        {fs::path(), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsPathInsideFolder(base, c.path), c.inside) << c.path;
+    EXPECT_FALSE(IsPathInsideFolder(fs::path(), base / "x"));
+}
+
 TEST(MoveFileNoReplace, MovesButNeverReplaces)
 {
     TempDir dir;

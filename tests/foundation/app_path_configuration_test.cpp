@@ -137,6 +137,20 @@ TEST(AppPathConfiguration, ProgramFolderComesFromTheEnvironmentOrTheProgramFile)
     EXPECT_EQ(first->GetBasePath(), dir.Path() / "station");
 }
 
+TEST(AppPathConfiguration, LongProgramFolderIsNeverCut)
+{
+    TempDir dir;
+    const fs::path base = dir.Path() / std::string(200, 'a') / std::string(200, 'b');
+    fs::create_directories(base);
+    dir.WriteFile(base / "ComConf.sys", "serial");
+    ScopedEnv home("OVRADNC_HOME", base.c_str());
+    ASSERT_EQ(ProgramFolder(), base);
+
+    const AppPathConfiguration config(ProgramFolder());
+    EXPECT_EQ(config.GetBasePath(), base);
+    EXPECT_EQ(TempDir::ReadFile(base / "_SETUP" / "ComConf.sys"), "serial");
+}
+
 TEST(AppPathConfiguration, UnusableProgramFolderStillGivesPaths)
 {
     TempDir dir;

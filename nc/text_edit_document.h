@@ -1,0 +1,140 @@
+#pragma once
+
+#include "nc/text_line.h"
+#include "nc/text_position.h"
+#include "nc/undo_history.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ovra {
+
+class TextEditDocument;
+
+// The window side of a document (its views and frame) listens here; the
+// document itself knows nothing of windows, so it also works off the UI thread.
+class TextEditDocumentObserver {
+public:
+    virtual ~TextEditDocumentObserver() = default;
+    // The modified flag changed (the frame shows it in its title).
+    virtual void OnModifiedChanged(const TextEditDocument&, bool /*modified*/) {}
+    // Another view changed the text or its marks: repaint.
+    virtual void OnUpdate(const TextEditDocument&) {}
+};
+
+// Status of the document's file as last read or written.
+struct DocumentFileStatus {
+    std::filesystem::path fullName;     // absolute path
+    std::int64_t modifiedTicks = 0;     // 100-ns ticks since 1970-01-01 UTC
+    std::int64_t accessedTicks = 0;
+    std::int64_t changedTicks = 0;      // inode change: the nearest Linux has to a creation time
+    std::uintmax_t size = 0;            // bytes
+    std::uint32_t mode = 0;             // permission bits
+    bool valid = false;                 // false until a successful open or save
+};
+
+// Outcome of a file operation. The message names the file and the reason,
+// ready to be shown by whoever called.
+struct DocumentFileResult {
+    bool ok = true;
+    std::string message;
+    explicit operator bool() const { return ok; }
+};
+
+// One NC program as a list of lines, a selection and an undo history. Every
+// change of the text goes through InsertText and DeleteSelection; whole-program
+// tools replace the entire text with one insertion, so one undo reverts them.
+// Every stored position is clamped into the text.
+class TextEditDocument {
+public:
+    TextEditDocument() = default;
+    TextEditDocument(const TextEditDocument&) = delete;
+    TextEditDocument& operator=(const TextEditDocument&) = delete;
+
+    // Lines and selection.
+    const std::vector<TextLine>& Lines() const { return m_Lines; }
+    std::size_t LineCount() const { return m_Lines.size(); }
+    // The line with that index, or a shared empty line past the end.
+    const TextLine& GetLine(std::size_t index) const;
+    // Flags are never part of the undo history (bookmarks, compare marks).
+    void SetLineFlags(std::size_t index, std::int32_t flags);
+    const TextPosition& Anchor() const { return m_Anchor; }
+    const TextPosition& Caret() const { return m_Caret; }
+
+    TextPosition ClampPosition(TextPosition position) const;
+    TextPosition SetAnchor(TextPosition position);   // returns the previous anchor
+    TextPosition SetCaret(TextPosition position);    // returns the previous caret
+    void MoveTo(TextPosition position);              // collapses the selection there
+    void SelectAll();
+    // Clamps the position in place; its offset counts each line break as one.
+    std::size_t OffsetOf(TextPosition& position) const;
+    // The position at a character offset (line breaks count one); an offset
+    // past the text gives the end of the text. Hint -1.
+    TextPosition PositionAtOffset(std::size_t offset) const;
+    // Appends the selection to `out`, lines joined by `separator`.
+    void GetSelectedText(std::u16string& out, std::u16string_view separator) const;
+
+    // The two primitive edits.
+    void InsertText(std::u16string_view text, bool recordUndo);
+    bool DeleteSelection(bool recordUndo, bool restoreSelection);
+
+    // Undo and redo of the recorded edits.
+    UndoHistory& GetUndoHistory() { return m_Undo; }
+    const UndoHistory& GetUndoHistory() const { return m_Undo; }
+    void Undo() { m_Undo.Undo(*this); }
+    void Redo() { m_Undo.Redo(*this); }
+    bool CanUndo() const { return m_Undo.CanUndo(); }
+    bool CanRedo() const { return m_Undo.CanRedo(); }
+
+    // Whole-program spacing tools: one recorded replacement each; the caret
+    // ends at the start of the program.
+    void Compress(bool recordUndo);
+    void Expand(bool recordUndo);
+
+    // Marks the lines in which this program and `second` differ (ignoring N
+    // words and spacing) and returns the number of differences, 0 when equal,
+    // -1 when the compare failed.
+    int Compare(TextEditDocument& second);
+    void ClearCompareMarks();
+
+    // Document lifecycle.
+    void DeleteContents();   // one empty line, no history, not modified
+    bool OnNewDocument();
+    // Reads the file into the document. A file that cannot be opened leaves
+    // the document as it was.
+    DocumentFileResult OnOpenDocument(const std::filesystem::path& path);
+    // Writes UTF-8 with CR LF between lines. A failure keeps the modified flag.
+    DocumentFileResult OnSaveDocument(const std::filesystem::path& path);
+    // Inserts a whole file at the caret, replacing the selection, as one
+    // recorded edit. A file that cannot be opened changes nothing.
+    DocumentFileResult InsertFile(const std::filesystem::path& path);
+    void RefreshFileStatus(const std::filesystem::path& path);
+    const DocumentFileStatus& FileStatus() const { return m_FileStatus; }
+
+    // The framework side: modified flag and the views that listen.
+    bool IsModified() const { return m_Modified; }
+    void SetModifiedFlag(bool modified);
+    void AddObserver(TextEditDocumentObserver* observer);
+    void RemoveObserver(TextEditDocumentObserver* observer);
+    // Tells every observer but the sender that the document changed.
+    void UpdateAllViews(const TextEditDocumentObserver* sender);
+
+private:
+    TextPosition EndOfText() const;
+    // Replaces the text with the decoded bytes of a file; the reading half of OnOpenDocument.
+    DocumentFileResult ReadFileContents(int fd, const std::filesystem::path& path);
+
+    std::vector<TextLine> m_Lines;
+    UndoHistory m_Undo;
+    TextPosition m_Anchor;
+    TextPosition m_Caret;
+    DocumentFileStatus m_FileStatus;
+    bool m_Modified = false;
+    std::vector<TextEditDocumentObserver*> m_Observers;
+};
+
+}  // namespace ovra

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace ovra {
+
+// Reads a file as the editor's text mode sees it, in blocks of translated
+// bytes: CR LF becomes LF (also when the pair straddles two reads), every
+// other CR becomes LF, and a SUB byte (0x1A) ends the text only when it is the
+// file's last byte, so a stray SUB inside a program never cuts it short.
+class TextModeReader {
+public:
+    static constexpr std::size_t kBlockSize = 4096;
+
+    TextModeReader() = default;
+    ~TextModeReader();
+    TextModeReader(const TextModeReader&) = delete;
+    TextModeReader& operator=(const TextModeReader&) = delete;
+
+    // Opens for reading; other programs may keep writing the file meanwhile.
+    std::error_code Open(const std::filesystem::path& path);
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // Replaces `block` with the next translated bytes: kBlockSize of them, or
+    // fewer once the text has ended (then every later call gives none).
+    std::error_code ReadBlock(std::string& block, std::size_t block_size = kBlockSize);
+
+    // The whole remaining text, read block by block.
+    std::error_code ReadAll(std::string& text);
+
+private:
+    // Makes at least one raw byte available; false at the end of the file.
+    bool FillRaw(std::error_code& error);
+
+    int fd_ = -1;
+    std::string raw_;            // raw bytes read ahead
+    std::size_t raw_pos_ = 0;
+    bool raw_end_ = false;       // the file has no more bytes
+};
+
+}  // namespace ovra

@@ -2,7 +2,7 @@
 #include "nc/text_edit_document.h"
 
 #include "nc/text_mode_reader.h"
-#include "foundation/text_shim.h"
+#include "foundation/text_conversion.h"
 
 #include <fmt/format.h>
 
@@ -132,7 +132,7 @@ DocumentFileResult TextEditDocument::OnSaveDocument(const std::filesystem::path&
         for (std::size_t i = 0; i < m_Lines.size() && !error; ++i) {
             if (i > 0)
                 out.append("\r\n");
-            out.append(ToUtf8(m_Lines[i].text));
+            out.append(ToUtf8(std::u16string_view(m_Lines[i].text)));
             if (out.size() >= kFlushSize) {
                 WriteAll(fd, out, error);
                 out.clear();
@@ -172,7 +172,7 @@ DocumentFileResult TextEditDocument::InsertFile(const std::filesystem::path& pat
         return Failure("Cannot read", path, error);
     std::u16string text;
     try {
-        text = FromUtf8(bytes);
+        text = FromUtf8(std::string_view(bytes));
     } catch (const std::exception& conversion) {
         return Failure("Cannot read", path, conversion.what());
     }

@@ -127,24 +127,24 @@ void TextEditDocument::InsertText(std::u16string_view text, bool recordUndo)
         line.insert(at.column, text);
         next.column = at.column + text.size();
     } else {
+        const std::size_t breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n'));
         std::u16string tail = line.substr(at.column);
         line.erase(at.column);
         line.append(text.substr(0, break_at));
-        // The new lines are built apart and put in with one vector insertion,
-        // so a large paste costs one move of the lines after it.
-        std::vector<TextLine> added;
+        // The new lines go in as one block of empty lines, filled in place: a
+        // large paste moves the lines after it once.
+        m_Lines.insert(m_Lines.begin() + static_cast<std::ptrdiff_t>(at.line + 1), breaks, TextLine{});
         std::size_t piece_start = break_at + 1;
+        std::size_t target = at.line + 1;
         while ((break_at = text.find(u'\n', piece_start)) != std::u16string_view::npos) {
-            added.push_back(TextLine{std::u16string(text.substr(piece_start, break_at - piece_start)), 0});
+            m_Lines[target++].text.assign(text.substr(piece_start, break_at - piece_start));
             piece_start = break_at + 1;
         }
-        TextLine last{std::u16string(text.substr(piece_start)), 0};
-        next.column = last.text.size();
-        last.text.append(tail);
-        added.push_back(std::move(last));
-        next.line = at.line + added.size();
-        m_Lines.insert(m_Lines.begin() + static_cast<std::ptrdiff_t>(at.line + 1),
-                       std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+        std::u16string& last = m_Lines[target].text;
+        last.assign(text.substr(piece_start));
+        next.column = last.size();
+        last.append(tail);
+        next.line = target;
     }
     m_Anchor = m_Caret = next;
     SetModifiedFlag(true);

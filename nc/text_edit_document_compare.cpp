@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
+#include <functional>
 #include <vector>
 
 namespace ovra {
@@ -38,29 +38,67 @@ bool IsMarked(const TextLine& line)
 
 // Every line becomes the number of its normalised text (its tokens without N
 // words, blanks dropped), so comparing two lines is comparing two integers:
-// equal numbers exactly when the normalised texts are equal.
+// equal numbers exactly when the normalised texts are equal. Texts live in
+// one buffer and are found through an open-addressing table sized for every
+// line of both programs: a node-based map spent most of the compare chasing
+// pointers (measured on 2 x 200,000 lines).
 class LineNumbering {
 public:
+    explicit LineNumbering(std::size_t line_count)
+    {
+        std::size_t capacity = 16;
+        while (capacity < 2 * line_count)
+            capacity <<= 1;
+        slots_.assign(capacity, 0);
+        entries_.reserve(line_count);
+    }
+
     std::vector<std::uint32_t> Number(const std::vector<TextLine>& lines)
     {
         std::vector<std::uint32_t> ids;
         ids.reserve(lines.size());
-        std::u16string normal;
         for (const TextLine& line : lines) {
             TokenizeNcBlockW(tokens_, line.text, false);
-            normal.clear();
+            scratch_.clear();
             for (const NcTokenW& token : tokens_)
                 if (token.kind != 'N')
-                    normal.append(token.text);
-            const auto [it, added] = ids_.try_emplace(normal, static_cast<std::uint32_t>(ids_.size()));
-            ids.push_back(it->second);
+                    scratch_.append(token.text);
+            ids.push_back(IdOf(scratch_));
         }
         return ids;
     }
 
 private:
+    struct Entry {
+        std::size_t hash;
+        std::size_t offset;   // in texts_
+        std::size_t length;
+    };
+
+    std::uint32_t IdOf(std::u16string_view text)
+    {
+        const std::size_t hash = std::hash<std::u16string_view>{}(text);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            const std::uint32_t taken = slots_[slot];
+            if (taken == 0) {
+                const auto id = static_cast<std::uint32_t>(entries_.size());
+                entries_.push_back(Entry{hash, texts_.size(), text.size()});
+                texts_.append(text);
+                slots_[slot] = id + 1;
+                return id;
+            }
+            const Entry& entry = entries_[taken - 1];
+            if (entry.hash == hash && std::u16string_view(texts_).substr(entry.offset, entry.length) == text)
+                return taken - 1;
+        }
+    }
+
     std::vector<NcTokenW> tokens_;
-    std::unordered_map<std::u16string, std::uint32_t> ids_;
+    std::u16string scratch_;
+    std::u16string texts_;
+    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> slots_;   // 0 empty, else id + 1
 };
 
 class LineComparer {
@@ -280,7 +318,7 @@ private:
 int TextEditDocument::Compare(TextEditDocument& second)
 {
     try {
-        LineNumbering numbering;
+        LineNumbering numbering(m_Lines.size() + second.m_Lines.size());
         std::vector<std::uint32_t> a = numbering.Number(m_Lines);
         std::vector<std::uint32_t> b = numbering.Number(second.m_Lines);
         ClearCompareMarks();

@@ -109,7 +109,10 @@ DocumentFileResult TextEditDocument::OnSaveDocument(const std::filesystem::path&
     std::string temporary;
     int fd = -1;
     if (exists) {
-        temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+        std::string name = ".";   // appended piecewise: GCC 12 at -O3 misreads "." + string (-Wrestrict)
+        name += target.filename().string();
+        name += ".XXXXXX";
+        temporary = (target.parent_path() / name).string();
         fd = ::mkostemp(temporary.data(), O_CLOEXEC);
         if (fd >= 0) {
             // Best effort: an owner that cannot be kept is no reason to refuse the save.

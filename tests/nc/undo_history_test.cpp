@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 namespace ovra {
 namespace {
@@ -162,6 +163,56 @@ TEST(UndoHistory, ClearingTheDocumentEmptiesTheHistory)
     EXPECT_FALSE(d.CanUndo());
     EXPECT_FALSE(d.CanRedo());
     EXPECT_EQ(d.GetUndoHistory().index, 0u);
+}
+
+}  // namespace
+}  // namespace ovra
+
+namespace ovra {
+namespace {
+
+// Random edits against a flat-text model: after every edit the document holds
+// the model's text; undoing everything gives the first text back and redoing
+// everything the last, through every intermediate state.
+TEST(UndoHistory, RandomEditsReplayExactlyBothWays)
+{
+    std::mt19937 random(2024);
+    const char* pieces[] = {"", "a", "bc", "\n", "x\n", "\ny", "p\nq\nr", "\n\n"};
+    for (int round = 0; round < 40; ++round) {
+        TextEditDocument d;
+        SetText(d, "N1 G0\nX1\n\nM30");
+        std::vector<std::string> states{TextOf(d)};
+        for (int step = 0; step < 25; ++step) {
+            std::string model = TextOf(d);
+            const std::size_t a = random() % (model.size() + 1);
+            const std::size_t b = random() % (model.size() + 1);
+            d.SetAnchor(d.PositionAtOffset(a));
+            d.SetCaret(d.PositionAtOffset(b));
+            const std::size_t lo = std::min(a, b), hi = std::max(a, b);
+            if (random() % 3 == 0) {
+                const bool deleted = d.DeleteSelection(true, random() % 2 == 0);
+                ASSERT_EQ(deleted, lo != hi);
+                model.erase(lo, hi - lo);
+            } else {
+                const char* piece = pieces[random() % std::size(pieces)];
+                d.InsertText(Wide(piece), true);
+                model.replace(lo, hi - lo, piece);
+            }
+            ASSERT_EQ(TextOf(d), model) << "round " << round << " step " << step;
+            if (d.GetUndoHistory().records.size() == states.size())   // the edit left a record
+                states.push_back(model);
+        }
+        ASSERT_EQ(d.GetUndoHistory().records.size() + 1, states.size());
+        const std::size_t records = d.GetUndoHistory().records.size();
+        for (std::size_t i = records; i > 0; --i) {
+            d.Undo();
+            ASSERT_EQ(TextOf(d), states[i - 1]) << "round " << round << " undo to " << i - 1;
+        }
+        for (std::size_t i = 1; i <= records; ++i) {
+            d.Redo();
+            ASSERT_EQ(TextOf(d), states[i]) << "round " << round << " redo to " << i;
+        }
+    }
 }
 
 }  // namespace

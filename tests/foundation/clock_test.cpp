@@ -43,7 +43,9 @@ TEST(Clock, SystemClockHasTickResolutionAndMatchesTimeT)
 {
     const Ticks before = static_cast<Ticks>(std::time(nullptr)) * kTicksPerSecond;
     const Ticks now = SystemNowTicks();
-    const Ticks after = (static_cast<Ticks>(std::time(nullptr)) + 1) * kTicksPerSecond;
+    // time() reads glibc's coarse clock, which can lag the precise one by a
+    // scheduler tick across a second boundary: allow one more second above.
+    const Ticks after = (static_cast<Ticks>(std::time(nullptr)) + 2) * kTicksPerSecond;
     EXPECT_GE(now, before);
     EXPECT_LT(now, after);
 }

@@ -67,6 +67,17 @@ DocumentFileResult TextEditDocument::OnOpenDocument(const std::filesystem::path&
         return Failure("Cannot open", path, error);
 
     DeleteContents();
+    // Room for short lines up front: growing a vector of millions of lines
+    // step by step moved them all about twenty times. Untouched capacity costs
+    // address space, not memory.
+    struct stat opened {};
+    if (::fstat(reader.Descriptor(), &opened) == 0 && opened.st_size > 0) {
+        try {
+            m_Lines.reserve(static_cast<std::size_t>(opened.st_size) / 16 + 1);
+        } catch (const std::exception&) {
+            // Only a guess: the lines still grow as they come.
+        }
+    }
     try {
         // Each piece ends at a byte below 0x80, so no UTF-8 sequence is ever
         // cut; a run of high bytes waits for the next block or the end. Whether

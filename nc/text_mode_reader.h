@@ -23,6 +23,7 @@ public:
     // Opens for reading; other programs may keep writing the file meanwhile.
     std::error_code Open(const std::filesystem::path& path);
     bool IsOpen() const { return fd_ >= 0; }
+    int Descriptor() const { return fd_; }
 
     // Replaces `block` with the next translated bytes: kBlockSize of them, or
     // fewer once the text has ended (then every later call gives none).

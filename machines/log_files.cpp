@@ -179,6 +179,7 @@ ParsedLogLine ParseLogTimestamp(std::string_view line)
         return {};
     result.ok = true;
     result.time = time;
+    result.local = tm;
     return result;
 }
 

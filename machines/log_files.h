@@ -44,6 +44,7 @@ void WriteLogTimestamp(std::ostream& out);
 struct ParsedLogLine {
     bool ok = false;
     std::time_t time = 0;   // local time of the six numbers (mktime, DST left to it)
+    std::tm local{};        // the same time as mktime normalised it ("13/40/2026" is 02/09/2027)
     std::string_view rest;  // the line without the timestamp and its separator
 };
 

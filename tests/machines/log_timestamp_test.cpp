@@ -43,6 +43,12 @@ TEST(ParseLogTimestamp, ReadsEitherEndOfALine)
         EXPECT_EQ(parsed.time, c.time) << c.line;
         EXPECT_EQ(parsed.rest, c.rest) << c.line;
     }
+
+    // Month and day of an out-of-range timestamp come from the normalised time.
+    const ParsedLogLine odd = ParseLogTimestamp("13/40/2026 00:00:00, odd");
+    EXPECT_EQ(odd.local.tm_year, 127);
+    EXPECT_EQ(odd.local.tm_mon, 1);
+    EXPECT_EQ(odd.local.tm_mday, 9);
 }
 
 TEST(ParseLogTimestamp, RejectsLinesWithoutATimestampAndNumbersThatOverflow)

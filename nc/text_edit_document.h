@@ -78,7 +78,8 @@ public:
     // Appends the selection to `out`, lines joined by `separator`.
     void GetSelectedText(std::u16string& out, std::u16string_view separator) const;
 
-    // The two primitive edits.
+    // The two primitive edits. InsertText replaces the selection; `text` must
+    // not view the document's own lines, which the deletion changes first.
     void InsertText(std::u16string_view text, bool recordUndo);
     bool DeleteSelection(bool recordUndo, bool restoreSelection);
 

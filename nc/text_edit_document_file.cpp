@@ -116,6 +116,9 @@ DocumentFileResult TextEditDocument::OnSaveDocument(const std::filesystem::path&
     const bool exists = !ignored && ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
     if (!exists)
         target = path;
+    // A program the user may not write stays untouched, as writing it in place would.
+    if (exists && ::access(target.c_str(), W_OK) != 0)
+        return Failure("Cannot create", path, std::error_code(errno, std::generic_category()));
 
     std::string temporary;
     int fd = -1;

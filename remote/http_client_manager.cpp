@@ -1,0 +1,136 @@
+#include "remote/http_client_manager.h"
+
+#include "remote/http_connection.h"
+#include "remote/websocket.h"
+
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ssl/context.hpp>
+
+#include <openssl/ssl.h>
+
+#include <system_error>
+#include <thread>
+
+namespace ovra {
+
+namespace asio = boost::asio;
+namespace ssl = asio::ssl;
+
+namespace {
+
+ssl::context MakeTlsClientContext() {
+    // Throws system_error "context" with the library's code when OpenSSL fails.
+    ssl::context context(ssl::context::tls_client);
+    ::SSL_CTX_set_min_proto_version(context.native_handle(), TLS1_2_VERSION);
+    ::SSL_CTX_set_max_proto_version(context.native_handle(), TLS1_2_VERSION);
+    context.set_options(ssl::context::default_workarounds | ssl::context::no_compression);
+    context.set_verify_mode(ssl::verify_peer);
+    // The system's trust store; a missing store leaves only added authorities,
+    // so every server certificate then fails: never a silent pass.
+    boost::system::error_code ignored;
+    context.set_default_verify_paths(ignored);
+    return context;
+}
+
+}  // namespace
+
+// Members in the order of destruction that matters (reverse of declaration):
+// the thread is joined before the I/O context goes, and the I/O context,
+// whose destruction destroys the unfinished connections, before the TLS context.
+struct HttpClientManager::Network {
+    using WorkGuard = asio::executor_work_guard<asio::io_context::executor_type>;
+
+    ssl::context tls = MakeTlsClientContext();
+    asio::io_context io;
+    std::shared_ptr<WorkGuard> work_guard;
+    std::thread thread;
+};
+
+HttpClientManager::HttpClientManager(HttpClientTimeouts timeouts)
+    : network_(std::make_unique<Network>()), timeouts_(timeouts) {}
+
+HttpClientManager::~HttpClientManager() {
+    Stop();
+    // On the network thread itself join() throws (resource deadlock), which
+    // ends the process: the owner releases the manager on its own thread.
+    if (network_->thread.joinable()) {
+        network_->thread.join();
+    }
+}
+
+void HttpClientManager::Start(std::vector<boost::urls::url> server_base_urls) {
+    Stop();
+    if (network_->thread.joinable()) {
+        if (network_->thread.get_id() == std::this_thread::get_id()) {
+            throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur),
+                                    "HttpClientManager::Start on the network thread");
+        }
+        network_->thread.join();
+    }
+    server_base_urls_ = std::move(server_base_urls);
+    network_->work_guard = std::make_shared<Network::WorkGuard>(network_->io.get_executor());
+    // Cleared here rather than on the new thread, so that a request made right
+    // after Start returns is never refused as if the client were stopped.
+    network_->io.restart();
+    network_->thread = std::thread([&io = network_->io] { io.run(); });
+}
+
+void HttpClientManager::Stop() {
+    network_->work_guard.reset();
+    network_->io.stop();
+}
+
+bool HttpClientManager::IsStopped() const {
+    return network_->io.stopped();
+}
+
+std::weak_ptr<HttpConnection> HttpClientManager::Request(HttpVerb verb, boost::urls::url_view url,
+                                                         std::optional<std::string> body, HttpResponseHandler handler) {
+    return Request(verb, url, std::move(body),
+                   HttpResponseStatusHandler(
+                       [handler = std::move(handler)](boost::urls::url reply_url, std::string reply_body,
+                                                      boost::system::error_code error, unsigned) {
+                           if (handler) {
+                               handler(std::move(reply_url), std::move(reply_body), error);
+                           }
+                       }));
+}
+
+std::weak_ptr<HttpConnection> HttpClientManager::Request(HttpVerb verb, boost::urls::url_view url,
+                                                         std::optional<std::string> body,
+                                                         HttpResponseStatusHandler handler) {
+    if (network_->io.stopped()) {
+        return {};
+    }
+    auto connection = std::make_shared<HttpConnection>(asio::make_strand(network_->io), network_->tls, url, verb,
+                                                       std::move(body), std::move(handler), timeouts_.exchange);
+    connection->Run();
+    return connection;
+}
+
+std::weak_ptr<Websocket> HttpClientManager::OpenWebsocket(boost::urls::url_view server_base_url,
+                                                          std::string first_message,
+                                                          WebsocketMessageHandler handler) {
+    if (network_->io.stopped()) {
+        return {};
+    }
+    // The address without IPv6 brackets is what the resolver understands; the
+    // brackets come back in the handshake's "Host".
+    auto socket = std::make_shared<Websocket>(asio::make_strand(network_->io),
+                                              std::string(server_base_url.encoded_host_address()),
+                                              server_base_url.port_number(), std::move(handler), timeouts_);
+    socket->Run(std::move(first_message));
+    return socket;
+}
+
+const boost::urls::url* HttpClientManager::ServerBaseUrl(std::size_t server_index) const {
+    return server_index < server_base_urls_.size() ? &server_base_urls_[server_index] : nullptr;
+}
+
+void HttpClientManager::AddCertificateAuthority(std::string_view pem) {
+    network_->tls.add_certificate_authority(asio::buffer(pem.data(), pem.size()));
+}
+
+}  // namespace ovra

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "remote/http_handlers.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/url/url_view.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace boost::asio::ssl {
+class context;
+}
+
+namespace ovra {
+
+using NetworkStrand = boost::asio::strand<boost::asio::io_context::executor_type>;
+
+// One HTTP/1.1 request-and-reply exchange with one server over a new TCP
+// connection (TLS 1.2 for "https"). Created with shared ownership and started
+// once with Run(); afterwards every pending step holds a shared pointer to it,
+// so it lives exactly as long as the exchange and is destroyed (closing its
+// socket) when the last step ends. The handler is called exactly once, on the
+// connection's strand, unless the I/O context is destroyed first.
+//
+// The Beast stream and messages live in the .cpp, so this header stays cheap.
+class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
+public:
+    HttpConnection(NetworkStrand strand, boost::asio::ssl::context& tls, boost::urls::url_view url,
+                   HttpVerb verb, std::optional<std::string> body, HttpResponseStatusHandler handler,
+                   std::chrono::steady_clock::duration deadline);
+    ~HttpConnection();
+
+    HttpConnection(const HttpConnection&) = delete;
+    HttpConnection& operator=(const HttpConnection&) = delete;
+
+    void Run();
+
+    // The normalised copy of the request URL that is sent and handed to the handler.
+    const boost::urls::url& Url() const { return url_; }
+
+private:
+    struct Exchange;
+
+    void Resolve();
+    void OnResolve(const boost::system::error_code& error, std::vector<boost::asio::ip::tcp::endpoint> endpoints);
+    void OnConnect(const boost::system::error_code& error);
+    void OnHandshake(const boost::system::error_code& error);
+    void OnWrite(const boost::system::error_code& error);
+    void OnRead(boost::system::error_code error);
+    void Complete(const boost::system::error_code& error);
+    void Close();
+
+    NetworkStrand strand_;
+    std::unique_ptr<Exchange> exchange_;
+    boost::urls::url url_;
+    bool tls_ = false;
+    HttpResponseStatusHandler handler_;
+    std::chrono::steady_clock::duration deadline_;
+    // Set when the TLS layer refused the server name; Run() then only delivers it.
+    boost::system::error_code setup_error_;
+};
+
+}  // namespace ovra

@@ -2,6 +2,7 @@
 
 #include "foundation/edition.h"
 #include "remote/tcp_endpoints.h"
+#include "remote/url_normalization.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl/context.hpp>
@@ -98,8 +99,7 @@ struct HttpConnection::Exchange {
 HttpConnection::HttpConnection(NetworkStrand strand, ssl::context& tls, boost::urls::url_view url, HttpVerb verb,
                                std::optional<std::string> body, HttpResponseStatusHandler handler,
                                std::chrono::steady_clock::duration deadline)
-    : strand_(std::move(strand)), url_(url), handler_(std::move(handler)), deadline_(deadline) {
-    url_.normalize();
+    : strand_(std::move(strand)), url_(NormalizeRequestUrl(url)), handler_(std::move(handler)), deadline_(deadline) {
     tls_ = EqualsNoCase(url_.scheme(), "https");
     exchange_ = std::make_unique<Exchange>(strand_, tls, tls_);
 

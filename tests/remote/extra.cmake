@@ -1,0 +1,1 @@
+target_link_libraries(ovra_remote_tests PRIVATE ovra_loopback_server)

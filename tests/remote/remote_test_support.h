@@ -1,0 +1,152 @@
+#pragma once
+
+#include "remote/http_client_manager.h"
+#include "tests/support/loopback_server/loopback_server.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/system/error_code.hpp>
+#include <boost/url/url.hpp>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ovra::test {
+
+// Long enough for a slow sanitizer run, short enough that a hang fails fast.
+inline constexpr std::chrono::seconds kWait{10};
+
+inline HttpClientTimeouts QuickTimeouts(std::chrono::milliseconds exchange = std::chrono::seconds(5)) {
+    HttpClientTimeouts timeouts;
+    timeouts.exchange = exchange;
+    timeouts.websocket_connect = std::chrono::seconds(5);
+    timeouts.websocket_handshake = std::chrono::seconds(5);
+    return timeouts;
+}
+
+struct ExchangeResult {
+    boost::urls::url url;
+    std::string body;
+    boost::system::error_code error;
+    unsigned status = 0;
+    std::thread::id thread;
+};
+
+// Starts one exchange and returns the future of its outcome; a second call of
+// the handler (which must never happen) is counted in `extra_calls`.
+struct PendingExchange {
+    std::future<ExchangeResult> result;
+    std::shared_ptr<std::atomic<int>> calls = std::make_shared<std::atomic<int>>(0);
+};
+
+inline PendingExchange StartExchange(HttpClientManager& manager, HttpVerb verb, const std::string& url,
+                                     std::optional<std::string> body = std::nullopt) {
+    PendingExchange pending;
+    auto promise = std::make_shared<std::promise<ExchangeResult>>();
+    pending.result = promise->get_future();
+    manager.Request(verb, boost::urls::url(url), std::move(body),
+                    HttpResponseStatusHandler([promise, calls = pending.calls](boost::urls::url reply_url,
+                                                                               std::string reply_body,
+                                                                               boost::system::error_code error,
+                                                                               unsigned status) {
+                        if (calls->fetch_add(1) == 0) {
+                            promise->set_value(ExchangeResult{std::move(reply_url), std::move(reply_body), error,
+                                                              status, std::this_thread::get_id()});
+                        }
+                    }));
+    return pending;
+}
+
+// Waits for the outcome; fails the test (and returns an empty result) on a hang.
+inline ExchangeResult Await(PendingExchange& pending) {
+    if (pending.result.wait_for(kWait) != std::future_status::ready) {
+        ADD_FAILURE() << "no reply within " << kWait.count() << " s";
+        return {};
+    }
+    return pending.result.get();
+}
+
+inline ExchangeResult RunExchange(HttpClientManager& manager, HttpVerb verb, const std::string& url,
+                                  std::optional<std::string> body = std::nullopt) {
+    auto pending = StartExchange(manager, verb, url, std::move(body));
+    return Await(pending);
+}
+
+// Everything a WebSocket handler received, in order.
+class WebsocketLog {
+public:
+    WebsocketMessageHandler Handler() {
+        return [this](std::string message, boost::system::error_code error) {
+            std::lock_guard lock(mutex_);
+            if (error) {
+                ++final_calls_;
+                final_error_ = error;
+                final_text_ = std::move(message);
+            } else {
+                if (final_calls_ != 0) {
+                    ++messages_after_end_;
+                }
+                messages_.push_back(std::move(message));
+            }
+            changed_.notify_all();
+        };
+    }
+
+    bool WaitForEnd(std::chrono::milliseconds timeout = kWait) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, timeout, [&] { return final_calls_ != 0; });
+    }
+    bool WaitForMessages(std::size_t count, std::chrono::milliseconds timeout = kWait) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, timeout, [&] { return messages_.size() >= count; });
+    }
+
+    std::vector<std::string> Messages() const {
+        std::lock_guard lock(mutex_);
+        return messages_;
+    }
+    boost::system::error_code FinalError() const {
+        std::lock_guard lock(mutex_);
+        return final_error_;
+    }
+    std::string FinalText() const {
+        std::lock_guard lock(mutex_);
+        return final_text_;
+    }
+    int FinalCalls() const {
+        std::lock_guard lock(mutex_);
+        return final_calls_;
+    }
+    int MessagesAfterEnd() const {
+        std::lock_guard lock(mutex_);
+        return messages_after_end_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> messages_;
+    boost::system::error_code final_error_;
+    std::string final_text_;
+    int final_calls_ = 0;
+    int messages_after_end_ = 0;
+};
+
+// A loopback port with nothing listening: bound, then released.
+inline std::uint16_t UnusedPort() {
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor acceptor(
+        io, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
+    return acceptor.local_endpoint().port();
+}
+
+}  // namespace ovra::test

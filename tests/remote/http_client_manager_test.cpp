@@ -1,0 +1,211 @@
+#include "remote/http_client_holder.h"
+#include "remote/http_client_manager.h"
+#include "remote/websocket.h"
+#include "tests/remote/remote_test_support.h"
+#include "tests/support/loopback_server/loopback_server.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <system_error>
+
+namespace ovra {
+namespace {
+
+using namespace std::chrono_literals;
+
+boost::urls::url Url(const test::LoopbackServer& server, const std::string& resource = "/x") {
+    return boost::urls::url(server.BaseUrl() + resource);
+}
+
+// Counts handler calls that must not happen; shared so that a late call
+// after the test body cannot touch a dead object.
+struct CallCounter {
+    std::shared_ptr<std::atomic<int>> calls = std::make_shared<std::atomic<int>>(0);
+    HttpResponseHandler Handler() const {
+        return [calls = calls](auto, auto, auto) { ++*calls; };
+    }
+    int Count() const { return calls->load(); }
+};
+
+TEST(HttpClientManager, RefusesRequestsAndWebsocketsWhileStopped) {
+    test::LoopbackServer server;
+    HttpClientManager manager(test::QuickTimeouts());
+    manager.Start({});
+    manager.Stop();
+    EXPECT_TRUE(manager.IsStopped());
+
+    CallCounter counter;
+    const auto connection = manager.Request(HttpVerb::Get, Url(server), std::nullopt, counter.Handler());
+    test::WebsocketLog log;
+    const auto socket = manager.OpenWebsocket(Url(server, ""), "{}", log.Handler());
+    EXPECT_TRUE(connection.expired());
+    EXPECT_TRUE(socket.expired());
+
+    // Nothing was sent even after a real pause, and no handler ran.
+    EXPECT_FALSE(server.WaitForRequests(1, 100ms));
+    EXPECT_EQ(server.AcceptedConnections(), 0u);
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_EQ(log.FinalCalls(), 0);
+}
+
+TEST(HttpClientManager, RequestsMadeBeforeStartRunOnceStarted) {
+    test::LoopbackServer server;
+    HttpClientManager manager(test::QuickTimeouts());
+    auto pending = test::StartExchange(manager, HttpVerb::Get, server.BaseUrl() + "/early");
+    EXPECT_FALSE(server.WaitForRequests(1, 50ms));
+    manager.Start({});
+    const auto result = test::Await(pending);
+    EXPECT_FALSE(result.error) << result.error.message();
+    EXPECT_NE(result.thread, std::this_thread::get_id());
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].target, "/early");
+}
+
+TEST(HttpClientManager, StopHoldsInFlightExchangesAndASecondStartRunsThemOnANewThread) {
+    test::LoopbackServer server;
+    test::ScriptedReply slow;
+    slow.delay = 100ms;
+    slow.body = "late";
+    server.SetReply(slow);
+
+    HttpClientManager manager(test::QuickTimeouts());
+    const std::vector<boost::urls::url> first_urls{boost::urls::url("http://10.0.0.1:8080")};
+    manager.Start(first_urls);
+    EXPECT_FALSE(test::RunExchange(manager, HttpVerb::Get, server.BaseUrl() + "/a").error);
+
+    auto pending = test::StartExchange(manager, HttpVerb::Get, server.BaseUrl() + "/b");
+    ASSERT_TRUE(server.WaitForRequests(2, test::kWait));
+    manager.Stop();
+    // The reply arrives meanwhile, but no handler may run while stopped.
+    EXPECT_EQ(pending.result.wait_for(300ms), std::future_status::timeout);
+    EXPECT_EQ(pending.calls->load(), 0);
+
+    const std::vector<boost::urls::url> second_urls{boost::urls::url("http://10.0.0.2:8080"),
+                                                    boost::urls::url("http://10.0.0.3:8080")};
+    manager.Start(second_urls);
+    EXPECT_EQ(manager.ServerBaseUrls(), second_urls);
+    const auto result = test::Await(pending);
+    EXPECT_FALSE(result.error) << result.error.message();
+    EXPECT_EQ(result.body, "late");
+    EXPECT_NE(result.thread, std::this_thread::get_id());
+
+    // A request right after Start is never refused.
+    manager.Stop();
+    manager.Start(second_urls);
+    EXPECT_FALSE(manager.Request(HttpVerb::Get, Url(server), std::nullopt, CallCounter().Handler()).expired());
+}
+
+TEST(HttpClientManager, DestructionWithExchangesInFlightRunsNoHandler) {
+    test::LoopbackServer server;
+    test::ScriptedReply silent;
+    silent.kind = test::ScriptedReply::Kind::Silence;
+    server.SetReplier([](const test::RecordedRequest& request) {
+        test::ScriptedReply reply;
+        if (request.target == "/silent") {
+            reply.kind = test::ScriptedReply::Kind::Silence;
+        } else {
+            reply.delay = 50ms;
+        }
+        return reply;
+    });
+    test::WebsocketScript script;  // stays open after the first message
+    server.SetWebsocketScript(script);
+
+    CallCounter counter;
+    test::WebsocketLog log;
+    std::weak_ptr<HttpConnection> silent_connection;
+    {
+        HttpClientManager manager(test::QuickTimeouts());
+        manager.Start({});
+        silent_connection = manager.Request(HttpVerb::Get, Url(server, "/silent"), std::nullopt, counter.Handler());
+        for (int i = 0; i < 4; ++i) {
+            manager.Request(HttpVerb::Get, Url(server, "/slow"), std::nullopt, counter.Handler());
+        }
+        manager.OpenWebsocket(Url(server, ""), "{\"hello\":1}", log.Handler());
+        ASSERT_TRUE(server.WaitForRequests(6, test::kWait));
+        ASSERT_TRUE(server.WaitForWebsocketMessages(1, test::kWait));
+        EXPECT_FALSE(silent_connection.expired());
+    }
+    // The slow replies were due 50 ms later; the manager is gone, so are they.
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_EQ(log.FinalCalls(), 0);
+    EXPECT_TRUE(log.Messages().empty());
+    EXPECT_TRUE(silent_connection.expired());
+}
+
+TEST(HttpClientManager, StartOnTheNetworkThreadThrowsResourceDeadlock) {
+    test::LoopbackServer server;
+    HttpClientManager manager(test::QuickTimeouts());
+    manager.Start({});
+    std::promise<std::error_code> outcome;
+    manager.Request(HttpVerb::Get, Url(server), std::nullopt, HttpResponseHandler([&](auto, auto, auto) {
+                        try {
+                            manager.Start({});
+                            outcome.set_value({});
+                        } catch (const std::system_error& error) {
+                            outcome.set_value(error.code());
+                        }
+                    }));
+    auto future = outcome.get_future();
+    ASSERT_EQ(future.wait_for(test::kWait), std::future_status::ready);
+    EXPECT_EQ(future.get(), std::make_error_code(std::errc::resource_deadlock_would_occur));
+}
+
+TEST(HttpClientManager, HandlersChainRequestsOneAtATime) {
+    test::LoopbackServer server;
+    HttpClientManager manager(test::QuickTimeouts());
+    manager.Start({});
+    std::atomic<int> running{0};
+    std::atomic<int> overlaps{0};
+    std::atomic<int> done{0};
+    std::promise<void> all_done;
+    constexpr int kChains = 8;
+    std::function<void(int)> chain = [&](int left) {
+        manager.Request(HttpVerb::Get, Url(server), std::nullopt, HttpResponseHandler([&, left](auto, auto, auto) {
+                            if (running.fetch_add(1) != 0) {
+                                ++overlaps;
+                            }
+                            std::this_thread::sleep_for(1ms);
+                            running.fetch_sub(1);
+                            if (left > 0) {
+                                chain(left - 1);
+                            } else if (done.fetch_add(1) + 1 == kChains) {
+                                all_done.set_value();
+                            }
+                        }));
+    };
+    for (int i = 0; i < kChains; ++i) {
+        chain(3);
+    }
+    ASSERT_EQ(all_done.get_future().wait_for(test::kWait), std::future_status::ready);
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_EQ(server.Requests().size(), static_cast<std::size_t>(kChains * 4));
+}
+
+TEST(HttpClientManager, ServerBaseUrlIsNullOutsideTheList) {
+    HttpClientManager manager(test::QuickTimeouts());
+    manager.Start({boost::urls::url("http://192.168.0.5:8080")});
+    ASSERT_NE(manager.ServerBaseUrl(0), nullptr);
+    EXPECT_EQ(manager.ServerBaseUrl(0)->buffer(), "http://192.168.0.5:8080");
+    EXPECT_EQ(manager.ServerBaseUrl(1), nullptr);
+    manager.Start({});
+    EXPECT_EQ(manager.ServerBaseUrl(0), nullptr);
+}
+
+TEST(HttpClientHolder, IsEmptyUntilSetAndHandsOutTheSameManager) {
+    EXPECT_EQ(GetHttpClientManager(), nullptr);
+    auto manager = std::make_shared<HttpClientManager>(test::QuickTimeouts());
+    SetHttpClientManager(manager);
+    EXPECT_EQ(GetHttpClientManager(), manager);
+    std::weak_ptr<HttpClientManager> watch = manager;
+    manager.reset();
+    EXPECT_FALSE(watch.expired());
+    SetHttpClientManager(nullptr);
+    EXPECT_EQ(GetHttpClientManager(), nullptr);
+    EXPECT_TRUE(watch.expired());
+}
+
+}  // namespace
+}  // namespace ovra

@@ -1,6 +1,7 @@
 #include "remote/http_connection.h"
 
 #include "foundation/edition.h"
+#include "foundation/no_case.h"
 #include "remote/tcp_endpoints.h"
 #include "remote/url_normalization.h"
 
@@ -38,19 +39,6 @@ http::verb ToBeastVerb(HttpVerb verb) {
     case HttpVerb::Delete: return http::verb::delete_;
     }
     return http::verb::get;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 error_code LastTlsError() {
@@ -100,7 +88,7 @@ HttpConnection::HttpConnection(NetworkStrand strand, ssl::context& tls, boost::u
                                std::optional<std::string> body, HttpResponseStatusHandler handler,
                                std::chrono::steady_clock::duration deadline)
     : strand_(std::move(strand)), url_(NormalizeRequestUrl(url)), handler_(std::move(handler)), deadline_(deadline) {
-    tls_ = EqualsNoCase(url_.scheme(), "https");
+    tls_ = CompareNoCase(url_.scheme(), "https") == 0;
     exchange_ = std::make_unique<Exchange>(strand_, tls, tls_);
 
     if (tls_) {

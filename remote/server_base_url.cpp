@@ -13,3 +13,11 @@ boost::urls::url MakeServerBaseUrl(std::string_view address, std::uint16_t port)
 }
 
 }  // namespace ovra
+
+namespace ovra {
+
+boost::urls::url MakeServerBaseUrl(const RemoteServerEntry& server) {
+    return MakeServerBaseUrl(server.address.to_string(), server.port);
+}
+
+}  // namespace ovra

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/remote_server_entry.h"
+
 #include <boost/url/url.hpp>
 
 #include <cstdint>
@@ -10,5 +12,6 @@ namespace ovra {
 // "http://{address}:{port}" for one configured server; an IPv6 address is put
 // in brackets, so the URL stays valid. No path and no query.
 boost::urls::url MakeServerBaseUrl(std::string_view address, std::uint16_t port);
+boost::urls::url MakeServerBaseUrl(const RemoteServerEntry& server);
 
 }  // namespace ovra

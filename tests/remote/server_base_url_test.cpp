@@ -25,6 +25,17 @@ TEST(MakeServerBaseUrl, FormsSchemeAddressAndPortWithBracketsForIpv6) {
     }
 }
 
+TEST(MakeServerBaseUrl, FromAServerEntry) {
+    RemoteServerEntry v4;
+    v4.address = boost::asio::ip::make_address("10.1.2.3");
+    v4.port = 8080;
+    EXPECT_EQ(MakeServerBaseUrl(v4).buffer(), "http://10.1.2.3:8080");
+    RemoteServerEntry v6;
+    v6.address = boost::asio::ip::make_address("2001:db8::7");
+    EXPECT_EQ(MakeServerBaseUrl(v6).buffer(), "http://[2001:db8::7]:80");
+    EXPECT_EQ(MakeServerBaseUrl(RemoteServerEntry{}).buffer(), "http://0.0.0.0:80");
+}
+
 TEST(MakeServerBaseUrl, ResolvesIpv6WithoutBrackets) {
     const auto url = MakeServerBaseUrl("::1", 8080);
     EXPECT_EQ(url.encoded_host_address(), "::1");

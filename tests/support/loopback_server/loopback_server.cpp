@@ -1,5 +1,7 @@
 #include "tests/support/loopback_server/loopback_server.h"
 
+#include "foundation/no_case.h"
+
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -35,19 +37,6 @@ using asio::ip::tcp;
 using boost::system::error_code;
 
 namespace {
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string StatusLine(unsigned status) {
     return "HTTP/1.1 " + std::to_string(status) + " " +
@@ -106,7 +95,7 @@ void AppendFrame(std::string& out, unsigned char opcode, std::string_view payloa
 
 bool RecordedRequest::HasField(std::string_view name) const {
     for (const auto& [field, value] : fields) {
-        if (EqualsNoCase(field, name)) {
+        if (CompareNoCase(field, name) == 0) {
             return true;
         }
     }
@@ -115,7 +104,7 @@ bool RecordedRequest::HasField(std::string_view name) const {
 
 std::string RecordedRequest::Field(std::string_view name) const {
     for (const auto& [field, value] : fields) {
-        if (EqualsNoCase(field, name)) {
+        if (CompareNoCase(field, name) == 0) {
             return value;
         }
     }

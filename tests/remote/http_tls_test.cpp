@@ -17,6 +17,10 @@ struct TlsCase {
     bool passes;
 };
 
+void PrintTo(const TlsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class HttpTlsTest : public ::testing::TestWithParam<TlsCase> {};
 
 TEST_P(HttpTlsTest, VerifiesChainAndHostName) {

@@ -1,5 +1,7 @@
 #include "nc/nc_tokenizer.h"
 
+#include <type_traits>
+
 namespace ovra {
 namespace {
 
@@ -41,131 +43,140 @@ bool IsNcKeyword(View<CharT> text)
     }
 }
 
+// Finds where address words and blank runs end.
 template <class CharT>
-class BlockTokenizer {
-public:
-    BlockTokenizer(std::vector<BasicNcToken<CharT>>& tokens, View<CharT> block, NcTokenOptions options)
-        : tokens_(tokens), block_(block), options_(options)
-    {
-    }
+struct WordScanner {
+    const CharT* s;
+    std::size_t size;
 
-    void Run()
+    // Where an address word that starts at `p` ends: past the letter, any
+    // white space, one sign, then digits with at most one point.
+    // `inner_start` receives the start of the number; the word has no number
+    // when the result equals it.
+    std::size_t WordEnd(std::size_t p, std::size_t& inner_start) const
     {
-        const std::size_t size = block_.size();
-        std::size_t p = 0;
-        while (p < size) {
-            const CharT c = block_[p];
-            switch (ClassifyNcChar(c)) {
-            case NcCharClass::Blank:
-            case NcCharClass::LineSpace: p = Blank(p); break;
-            case NcCharClass::Opener: p = Delimited(p, c); break;
-            case NcCharClass::Slash:
-                p = options_.block_delete ? ToEnd(p, nc_kind::kBlockDelete) : OtherRun(p);
-                break;
-            case NcCharClass::Semicolon: p = ToEnd(p, nc_kind::kComment); break;
-            case NcCharClass::Address: p = Word(p); break;
-            case NcCharClass::Other: p = OtherRun(p); break;
-            }
+        ++p;
+        while (p < size && IsNcSpace(s[p])) ++p;
+        inner_start = p;
+        // Whether a number is signed varies from word to word: no branch.
+        p += static_cast<std::size_t>(p < size && ((s[p] == CharT('+')) | (s[p] == CharT('-'))));
+        bool point_seen = false;
+        for (; p < size; ++p) {
+            const CharT c = s[p];
+            if (IsNcDigit(c)) continue;
+            if (c != CharT('.') || point_seen) break;
+            point_seen = true;
         }
-        for (auto& token : tokens_) {
-            if ((token.kind == nc_kind::kWord || token.kind == nc_kind::kOther) && IsNcKeyword(token.text)) {
-                token.kind = nc_kind::kKeyword;
-            }
-        }
+        return p;
     }
 
-private:
-    void Append(std::uint32_t kind, std::size_t start, std::size_t end, View<CharT> inner)
+    // The end of the blank run that starts at `p` (any white space there,
+    // then spaces, tabs and form feeds).
+    std::size_t BlankEnd(std::size_t p) const { return SkipBlanks(p + 1); }
+
+    std::size_t SkipBlanks(std::size_t p) const
     {
-        tokens_.push_back(BasicNcToken<CharT>{kind, start, block_.substr(start, end - start), inner});
+        while (p < size && ClassifyNcChar(s[p]) == NcCharClass::Blank) ++p;
+        return p;
     }
-
-    // The last token, when it has `kind` and ends exactly at `p`, so that a
-    // character at `p` may join it; a skipped blank run breaks the chain.
-    BasicNcToken<CharT>* Joinable(std::size_t p, std::uint32_t kind)
-    {
-        if (tokens_.empty()) return nullptr;
-        BasicNcToken<CharT>& last = tokens_.back();
-        if (last.kind != kind || last.offset + last.text.size() != p) return nullptr;
-        return &last;
-    }
-
-    // A letter without a number joins an adjacent run of such letters.
-    std::size_t LoneLetter(std::size_t p)
-    {
-        const std::uint32_t kind = nc_kind::kWord;
-        if (BasicNcToken<CharT>* last = Joinable(p, kind)) {
-            last->text = View<CharT>(last->text.data(), last->text.size() + 1);
-            last->inner = last->text;
-        } else {
-            const View<CharT> one = block_.substr(p, 1);
-            tokens_.push_back(BasicNcToken<CharT>{kind, p, one, one});
-        }
-        return p + 1;
-    }
-
-    std::size_t Blank(std::size_t p)
-    {
-        std::size_t end = p + 1;
-        while (end < block_.size() && ClassifyNcChar(block_[end]) == NcCharClass::Blank) ++end;
-        if (!options_.skip_blanks) Append(nc_kind::kBlank, p, end, block_.substr(p, 0));
-        return end;
-    }
-
-    std::size_t Delimited(std::size_t p, CharT opener)
-    {
-        const std::size_t closer = block_.find(CloserOf(opener), p + 1);
-        if (closer == View<CharT>::npos) {
-            Append(nc_kind::kWord, p, block_.size(), block_.substr(p + 1));
-            return block_.size();
-        }
-        const std::uint32_t kind = opener == CharT('<') ? nc_kind::kProgramName : static_cast<std::uint32_t>(opener);
-        Append(kind, p, closer + 1, block_.substr(p + 1, closer - p - 1));
-        return closer + 1;
-    }
-
-    std::size_t ToEnd(std::size_t p, std::uint32_t kind)
-    {
-        Append(kind, p, block_.size(), block_.substr(p + 1));
-        return block_.size();
-    }
-
-    std::size_t Word(std::size_t p)
-    {
-        View<CharT> cursor = block_.substr(p);
-        BasicNcToken<CharT> word = ScanNcWord(cursor);
-        if (word.inner.empty()) return LoneLetter(p);
-        word.offset = p;
-        tokens_.push_back(word);
-        return p + word.text.size();
-    }
-
-    // A run of other characters in one step: the common case of digits after a
-    // "#" or a lower-case word costs one token, not one append per character.
-    std::size_t OtherRun(std::size_t p)
-    {
-        std::size_t end = p + 1;
-        while (end < block_.size() && IsOtherInRun(block_[end])) ++end;
-        if (BasicNcToken<CharT>* last = Joinable(p, nc_kind::kOther)) {
-            last->text = View<CharT>(last->text.data(), last->text.size() + (end - p));
-            last->inner = last->text;
-        } else {
-            const View<CharT> run = block_.substr(p, end - p);
-            tokens_.push_back(BasicNcToken<CharT>{nc_kind::kOther, p, run, run});
-        }
-        return end;
-    }
-
-    bool IsOtherInRun(CharT c) const
-    {
-        const NcCharClass cls = ClassifyNcChar(c);
-        return cls == NcCharClass::Other || (cls == NcCharClass::Slash && !options_.block_delete);
-    }
-
-    std::vector<BasicNcToken<CharT>>& tokens_;
-    View<CharT> block_;
-    NcTokenOptions options_;
 };
+
+
+template <class CharT>
+inline std::uint32_t WordKind(CharT letter)
+{
+    return (letter == CharT(':') || letter == CharT('$')) ? nc_kind::kProgramName : static_cast<std::uint32_t>(letter);
+}
+
+// One pass, left to right. Runs are scanned whole rather than grown a
+// character at a time: a run of other characters always ends at a character
+// that starts some other token, and a run of letters without numbers ends at
+// the first letter that has one, so neither kind of run ever needs joining to
+// the token before it.
+template <class CharT>
+void Tokenize(std::vector<BasicNcToken<CharT>>& tokens, View<CharT> block, NcTokenOptions options)
+{
+    const CharT* const s = block.data();
+    const std::size_t size = block.size();
+    const WordScanner<CharT> scanner{s, size};
+    const auto view = [s](std::size_t from, std::size_t to) { return View<CharT>(s + from, to - from); };
+    const auto append = [&](std::uint32_t kind, std::size_t from, std::size_t to, View<CharT> inner) {
+        tokens.push_back(BasicNcToken<CharT>{kind, from, view(from, to), inner});
+    };
+    // A blank run from `p`; returns its end. Most blocks put one space between
+    // words, so the run is handled where a token ends instead of going round
+    // the dispatch again.
+    const auto blank_run = [&](std::size_t p) {
+        const std::size_t end = scanner.BlankEnd(p);
+        if (!options.skip_blanks) append(nc_kind::kBlank, p, end, view(p, p));
+        return end;
+    };
+    std::size_t p = 0;
+    while (p < size) {
+        const CharT c = s[p];
+        const NcCharClass cls = ClassifyNcChar(c);
+        if (cls == NcCharClass::Address) [[likely]] {
+            std::size_t inner_start = 0;
+            std::size_t end = scanner.WordEnd(p, inner_start);
+            if (end != inner_start) [[likely]] {
+                append(WordKind(c), p, end, view(inner_start, end));
+            } else {
+                // Letters without numbers form one word token.
+                end = p + 1;
+                while (end < size && ClassifyNcChar(s[end]) == NcCharClass::Address) {
+                    std::size_t next_inner = 0;
+                    if (scanner.WordEnd(end, next_inner) != next_inner) break;
+                    ++end;
+                }
+                const View<CharT> run = view(p, end);
+                append(IsNcKeyword(run) ? nc_kind::kKeyword : nc_kind::kWord, p, end, run);
+            }
+            p = end;
+            const std::size_t blank_end = scanner.SkipBlanks(p);
+            if (!options.skip_blanks && blank_end != p) append(nc_kind::kBlank, p, blank_end, view(p, p));
+            p = blank_end;
+            continue;
+        }
+        switch (cls) {
+        case NcCharClass::Address: break;  // handled above
+        case NcCharClass::Blank:
+        case NcCharClass::LineSpace: p = blank_run(p); break;
+        case NcCharClass::Opener: {
+            const std::size_t closer = block.find(CloserOf(c), p + 1);
+            if (closer == View<CharT>::npos) {
+                append(nc_kind::kWord, p, size, view(p + 1, size));
+                p = size;
+            } else {
+                const std::uint32_t kind = c == CharT('<') ? nc_kind::kProgramName : static_cast<std::uint32_t>(c);
+                append(kind, p, closer + 1, view(p + 1, closer));
+                p = closer + 1;
+            }
+            break;
+        }
+        case NcCharClass::Semicolon:
+            append(nc_kind::kComment, p, size, view(p + 1, size));
+            p = size;
+            break;
+        case NcCharClass::Slash:
+            if (options.block_delete) {
+                append(nc_kind::kBlockDelete, p, size, view(p + 1, size));
+                p = size;
+                break;
+            }
+            [[fallthrough]];
+        case NcCharClass::Other: {
+            std::size_t end = p + 1;
+            for (; end < size; ++end) {
+                const NcCharClass next = ClassifyNcChar(s[end]);
+                if (next != NcCharClass::Other && (next != NcCharClass::Slash || options.block_delete)) break;
+            }
+            append(nc_kind::kOther, p, end, view(p, end));
+            p = end;
+            break;
+        }
+        }
+    }
+}
 
 }  // namespace
 
@@ -174,35 +185,18 @@ BasicNcToken<CharT> ScanNcWord(std::basic_string_view<CharT>& cursor)
 {
     BasicNcToken<CharT> word;
     if (cursor.empty()) return word;
-    const CharT letter = cursor[0];
-    const std::size_t size = cursor.size();
-    std::size_t p = 1;
-    while (p < size && IsNcSpace(cursor[p])) ++p;
-    const std::size_t inner_start = p;
-    if (p < size && (cursor[p] == CharT('+') || cursor[p] == CharT('-'))) ++p;
-    bool seen_point = false;
-    while (p < size) {
-        const CharT c = cursor[p];
-        if (IsNcDigit(c)) {
-            ++p;
-        } else if (c == CharT('.') && !seen_point) {
-            seen_point = true;
-            ++p;
-        } else {
-            break;
-        }
-    }
-    word.kind = (letter == CharT(':') || letter == CharT('$')) ? nc_kind::kProgramName
-                                                                : static_cast<std::uint32_t>(letter);
-    if (p == inner_start) {
+    word.kind = WordKind(cursor[0]);
+    std::size_t inner_start = 0;
+    const std::size_t end = WordScanner<CharT>{cursor.data(), cursor.size()}.WordEnd(0, inner_start);
+    if (end == inner_start) {
         // No number: the letter alone; the blanks after it are not part of a word.
         word.text = cursor.substr(0, 1);
         cursor.remove_prefix(1);
         return word;
     }
-    word.text = cursor.substr(0, p);
-    word.inner = cursor.substr(inner_start, p - inner_start);
-    cursor.remove_prefix(p);
+    word.text = cursor.substr(0, end);
+    word.inner = cursor.substr(inner_start, end - inner_start);
+    cursor.remove_prefix(end);
     return word;
 }
 
@@ -211,7 +205,7 @@ void TokenizeNcBlock(std::vector<BasicNcToken<CharT>>& tokens,
                      std::type_identity_t<std::basic_string_view<CharT>> block, NcTokenOptions options)
 {
     tokens.clear();
-    BlockTokenizer<CharT>(tokens, block, options).Run();
+    Tokenize(tokens, block, options);
 }
 
 template BasicNcToken<char> ScanNcWord<char>(std::string_view&);

@@ -30,9 +30,10 @@ enum class NcCharClass : std::uint8_t {
 };
 
 namespace nc_detail {
-constexpr std::array<NcCharClass, 128> MakeNcCharTable()
+// 256 entries, so a byte indexes it directly; units from 0x80 up are Other.
+constexpr std::array<NcCharClass, 256> MakeNcCharTable()
 {
-    std::array<NcCharClass, 128> table{};
+    std::array<NcCharClass, 256> table{};
     for (auto& entry : table) entry = NcCharClass::Other;
     table[' '] = table['\t'] = table['\f'] = NcCharClass::Blank;
     table['\n'] = table['\v'] = table['\r'] = NcCharClass::LineSpace;
@@ -43,14 +44,18 @@ constexpr std::array<NcCharClass, 128> MakeNcCharTable()
     table['$'] = table[':'] = NcCharClass::Address;
     return table;
 }
-inline constexpr std::array<NcCharClass, 128> kNcCharTable = MakeNcCharTable();
+inline constexpr std::array<NcCharClass, 256> kNcCharTable = MakeNcCharTable();
 }  // namespace nc_detail
 
 template <class CharT>
 constexpr NcCharClass ClassifyNcChar(CharT c)
 {
     const auto unit = static_cast<std::make_unsigned_t<CharT>>(c);
-    return unit < 128 ? nc_detail::kNcCharTable[unit] : NcCharClass::Other;
+    if constexpr (sizeof(CharT) == 1) {
+        return nc_detail::kNcCharTable[unit];
+    } else {
+        return unit < 128 ? nc_detail::kNcCharTable[unit] : NcCharClass::Other;
+    }
 }
 
 // White space as the C library's "C" locale has it: space, tab, LF, VT, FF, CR.

@@ -259,10 +259,9 @@ std::istream& ReadTypedElement(std::istream& in, ProgramElement& element, Transf
         if (!ReadLineAnyEnding(in, text)) break;
         if (!BeginsWithDigit(text)) {
             SetUnknown(element);
-        } else if (format == 10) {
-            SetChecked(element, KindByFirstCharacter(element, text), std::move(text), {});
         } else {
-            SetChecked(element, KindByPrefix(text), std::move(text), kEtxOnly);
+            const std::uint8_t kind = format == 10 ? KindByFirstCharacter(element, text) : KindByPrefix(text);
+            SetChecked(element, kind, std::move(text), format == 10 ? std::string_view() : kEtxOnly);
         }
         break;
     default: in.setstate(std::ios_base::failbit); break;

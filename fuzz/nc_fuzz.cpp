@@ -1,7 +1,13 @@
-// The tokenizer on arbitrary bytes: with blank runs kept, the token texts
-// must rebuild the block exactly and every view must lie inside it; the wide
-// instantiation must produce the same kinds and offsets for the same units.
+// Arbitrary bytes through the NC block tokenizer and the readers of received
+// programs. Tokenizer: with blank runs kept, the token texts must rebuild the
+// block exactly and every view must lie inside it; the wide instantiation must
+// produce the same kinds and offsets for the same units. Typed elements and
+// Mazatrol blocks: no crash, no read past the end, texts within their limits.
+#include "activity/mazatrol.h"
+#include "activity/program_element.h"
 #include "nc/nc_tokenizer.h"
+
+#include <sstream>
 
 #include <cstddef>
 #include <cstdint>
@@ -32,11 +38,39 @@ void CheckTokens(const std::vector<ovra::BasicNcToken<CharT>>& tokens, std::basi
     if (!skip_blanks && position != block.size()) std::abort();
 }
 
+void FuzzElements(std::string_view bytes, ovra::TransferFormat format)
+{
+    std::istringstream in{std::string(bytes)};
+    ovra::PositionElementStream(in, format);
+    ovra::ProgramElement element;
+    ovra::MazatrolProgramInfo info(0);
+    std::size_t count = 0;
+    while (ovra::ReadTypedElement(in, element, format)) {
+        if (element.kind > ovra::kElementStart) std::abort();
+        if (element.kind != ovra::kElementUnknown && element.text.size() > 128) std::abort();
+        info.Feed(element);
+        if (++count > bytes.size() + 1) std::abort();  // every element consumes input
+    }
+    (void)info.ProgramName();
+    for (std::size_t k = 0; k < 10; ++k) (void)info.WorkNumber(k);
+
+    ovra::ProgramElement block{ovra::kElementLine, std::string(bytes.substr(0, 200))};
+    for (ovra::MazatrolModel model = 0; model <= 15; ++model) {
+        (void)ovra::ReadMazatrolProgramName(block, model);
+        ovra::ProgramElement copy = block;
+        if (ovra::SetMazatrolWorkNumber(copy, model, static_cast<std::uint32_t>(bytes.size()), bytes.size() % 10)) {
+            if (copy.text.size() != block.text.size()) std::abort();
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0) return 0;
+    FuzzElements(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1),
+                 static_cast<ovra::TransferFormat>(data[0] % 16));
     const bool skip_blanks = (data[0] & 1) != 0;
     const bool block_delete = (data[0] & 2) != 0;
     const std::string_view block(reinterpret_cast<const char*>(data) + 1, size - 1);

@@ -90,13 +90,13 @@ void JsonValue::SetKind(JsonKind kind)
         payload_.u = 0;
         break;
     case JsonKind::String:
-        payload_.s = new std::string();
+        payload_.s = NewJsonBlock<std::string>();
         break;
     case JsonKind::Array:
-        payload_.a = new JsonArray();
+        payload_.a = NewJsonBlock<JsonArray>();
         break;
     case JsonKind::Object:
-        payload_.o = new JsonObject();
+        payload_.o = NewJsonBlock<JsonObject>();
         break;
     default:
         return;  // Null, or a number that is no kind: stays Null

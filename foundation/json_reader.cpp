@@ -466,31 +466,45 @@ private:
         return 0;
     }
 
+    // Elements gather on one stack shared by all levels, so each array is
+    // allocated once at its final size instead of growing step by step.
     int ReadArray(JsonArray& array, std::uint32_t max_depth, std::uint32_t depth)
     {
         array.clear();
         if (depth >= max_depth)
             return 1;
         ++pos_;
+        const std::size_t base = stack_.size();
+        int error = 0;
         for (bool first = true;; first = false) {
             SkipSpace();
-            if (pos_ == end_)
-                return 1;
+            if (pos_ == end_) {
+                error = 1;
+                break;
+            }
             if (*pos_ == ']') {
                 ++pos_;
-                return 0;
+                break;
             }
             if (!first) {
-                if (*pos_ != ',')
-                    return 1;
+                if (*pos_ != ',') {
+                    error = 1;
+                    break;
+                }
                 ++pos_;
             }
-            JsonValue& element = array.emplace_back();
+            JsonValue element;
             if (ReadValue(element, max_depth, depth + 1) != 0) {
-                array.pop_back();  // only complete members stay
-                return 1;
+                error = 1;  // only complete members are kept
+                break;
             }
+            stack_.push_back(std::move(element));
         }
+        array.reserve(stack_.size() - base);
+        for (std::size_t i = base; i < stack_.size(); ++i)
+            array.push_back(std::move(stack_[i]));
+        stack_.resize(base);
+        return error;
     }
 
     int ReadObject(JsonObject& object, std::uint32_t max_depth, std::uint32_t depth)
@@ -546,6 +560,7 @@ private:
 
     It pos_;
     It end_;
+    std::vector<JsonValue> stack_;  // elements of the arrays being read
     std::string scratch_;     // number tokens of a single-pass source
     std::string key_buffer_;  // keys that need decoding
 };

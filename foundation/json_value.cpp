@@ -8,13 +8,13 @@ JsonValue::JsonValue(const JsonValue& other) : kind_(other.kind_), payload_(othe
 {
     switch (kind_) {
     case JsonKind::String:
-        payload_.s = new std::string(*other.payload_.s);
+        payload_.s = NewJsonBlock<std::string>(*other.payload_.s);
         break;
     case JsonKind::Array:
-        payload_.a = new JsonArray(*other.payload_.a);
+        payload_.a = NewJsonBlock<JsonArray>(*other.payload_.a);
         break;
     case JsonKind::Object:
-        payload_.o = new JsonObject(*other.payload_.o);
+        payload_.o = NewJsonBlock<JsonObject>(*other.payload_.o);
         break;
     default:
         break;
@@ -31,35 +31,35 @@ JsonValue& JsonValue::operator=(const JsonValue& other)
 
 JsonValue::JsonValue(std::string text) : kind_(JsonKind::String), payload_{}
 {
-    payload_.s = new std::string(std::move(text));
+    payload_.s = NewJsonBlock<std::string>(std::move(text));
 }
 
 JsonValue::JsonValue(const char* text) : kind_(JsonKind::String), payload_{}
 {
-    payload_.s = new std::string(text != nullptr ? text : "");
+    payload_.s = NewJsonBlock<std::string>(text != nullptr ? text : "");
 }
 
 JsonValue::JsonValue(JsonArray array) : kind_(JsonKind::Array), payload_{}
 {
-    payload_.a = new JsonArray(std::move(array));
+    payload_.a = NewJsonBlock<JsonArray>(std::move(array));
 }
 
 JsonValue::JsonValue(JsonObject object) : kind_(JsonKind::Object), payload_{}
 {
-    payload_.o = new JsonObject(std::move(object));
+    payload_.o = NewJsonBlock<JsonObject>(std::move(object));
 }
 
 void JsonValue::FreePayload() noexcept
 {
     switch (kind_) {
     case JsonKind::String:
-        delete payload_.s;
+        DeleteJsonBlock(payload_.s);
         break;
     case JsonKind::Array:
-        delete payload_.a;
+        DeleteJsonBlock(payload_.a);
         break;
     case JsonKind::Object:
-        delete payload_.o;
+        DeleteJsonBlock(payload_.o);
         break;
     default:
         break;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/json_memory.h"
 #include "foundation/json_utf8.h"
 
 namespace ovra {
@@ -102,6 +103,9 @@ public:
     double DoublePayload() const noexcept { return payload_.d; }
     std::int64_t Int64Payload() const noexcept { return payload_.i; }
     std::uint64_t UInt64Payload() const noexcept { return payload_.u; }
+    const std::string& StringPayload() const noexcept { return *payload_.s; }
+    const JsonArray& ArrayPayload() const noexcept { return *payload_.a; }
+    const JsonObject& ObjectPayload() const noexcept { return *payload_.o; }
     // The held text / array / object, or an empty one for any other kind.
     const std::string& GetString() const noexcept;
     const JsonArray& GetArray() const noexcept;
@@ -197,9 +201,10 @@ struct JsonKeyLess {
 
 // Members ordered by key bytes, never by insertion; written JSON follows this
 // order.
-class JsonObject : public std::map<std::string, JsonValue, JsonKeyLess> {
+class JsonObject
+    : public std::map<std::string, JsonValue, JsonKeyLess, JsonAllocator<std::pair<const std::string, JsonValue>>> {
 public:
-    using Base = std::map<std::string, JsonValue, JsonKeyLess>;
+    using Base = std::map<std::string, JsonValue, JsonKeyLess, JsonAllocator<std::pair<const std::string, JsonValue>>>;
     using Base::Base;
     JsonObject() = default;
 

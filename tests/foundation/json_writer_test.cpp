@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <limits>
 #include <sstream>
 
+#include "foundation/json_number_format.h"
 #include "foundation/json_reader.h"
 
 namespace ovra {
@@ -148,6 +152,41 @@ TEST(JsonWriter, StreamFailuresSetFailbitAndKeepThePartialText)
     std::ostream refused(&refusing);
     refused << JsonValue("text");
     EXPECT_TRUE(refused.fail());
+}
+
+// The writer's fast path for doubles must give printf's digits everywhere:
+// random bit patterns cover every exponent, random decimals the values texts
+// hold, and the neighbours of powers of ten the digit-count edges.
+TEST(JsonWriter, DoublesMatchPrintfSeventeenDigits)
+{
+    std::mt19937_64 random(20261217);
+    std::vector<double> values = {0.1, 0.5, 1.0 / 3, 123.45, 1e16, 9999999999999998.0, 1e17, 1e-5, 1e-4,
+                                  0.000123, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308};
+    for (int i = 0; i < 20000; ++i) {
+        double bits_value;
+        const std::uint64_t bits = random();
+        std::memcpy(&bits_value, &bits, sizeof bits_value);
+        if (std::isfinite(bits_value))
+            values.push_back(bits_value);
+        values.push_back(static_cast<double>(random() % 100000000) / 100.0);
+        values.push_back(static_cast<double>(random() % 1000000) / 7.0 * std::pow(10.0, int(random() % 60) - 30));
+    }
+    for (int e = -30; e <= 40; ++e) {
+        const double p = std::pow(10.0, e);
+        values.push_back(p);
+        values.push_back(std::nextafter(p, 0.0));
+        values.push_back(std::nextafter(p, 1e308));
+    }
+    for (const double v : {1.0, -1.0})
+        for (double x : std::vector<double>(values))
+            values.push_back(x * v);
+    for (const double v : values) {
+        char expected[40];
+        std::snprintf(expected, sizeof expected, "%.17g", v);
+        char actual[40];
+        *FormatDouble17(v, actual) = '\0';
+        ASSERT_STREQ(actual, expected) << std::hexfloat << v;
+    }
 }
 
 TEST(JsonWriter, EscapeHelpers)

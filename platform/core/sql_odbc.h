@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/core/sql_connection.h"
+
+#include <chrono>
+#include <memory>
+
+namespace ovra {
+
+// SqlConnection through the unixODBC driver manager: any installed ODBC
+// driver (FreeTDS for SQL Server; the SQLite driver in tests).
+class OdbcConnection final : public SqlConnection {
+public:
+    // A log-in waits at most `login_timeout` for the server, so a stop request
+    // to the thread that logs in is answered within that time.
+    explicit OdbcConnection(std::chrono::seconds login_timeout = std::chrono::seconds(15));
+    ~OdbcConnection() override;
+    OdbcConnection(const OdbcConnection&) = delete;
+    OdbcConnection& operator=(const OdbcConnection&) = delete;
+
+    void Connect(const std::string& connection_string) override;
+    void Disconnect() noexcept override;
+    bool IsConnected() const override;
+    void Execute(std::string_view statement, const std::vector<SqlValue>& values) override;
+    void Commit() override;
+    void Rollback() noexcept override;
+
+private:
+    struct Handles;
+    std::unique_ptr<Handles> handles_;
+    std::chrono::seconds login_timeout_;
+};
+
+}  // namespace ovra

@@ -28,7 +28,8 @@ struct PositionalStatement {
 
 // Every ':' followed by a run of digits becomes '?', the whole run taken as
 // the parameter number, so ":1" inside ":12" is never split off. A ':' not
-// followed by a digit stays as it is. Throws SqlError for ":0" or a number
+// followed by a digit stays as it is. Quoted literals are not told apart (a
+// time literal '06:00' would lose its ":00"): statements bind every value. Throws SqlError for ":0" or a number
 // too large to be a parameter.
 PositionalStatement ToPositionalPlaceholders(std::string_view statement);
 

@@ -537,11 +537,11 @@ private:
             // built in place; keys in a text are often already in order, so
             // the end is tried as the position first.
             JsonObject::iterator slot;
-            if (object.empty() || std::prev(object.end())->first < key) {
+            if (object.empty() || std::string_view(std::prev(object.end())->first) < key) {
                 slot = object.emplace_hint(object.end(), std::string(key), JsonValue());
             } else {
                 slot = object.lower_bound(key);
-                if (slot != object.end() && slot->first == key) {
+                if (slot != object.end() && std::string_view(slot->first) == key) {
                     // A repeated key keeps its first value; the later one is
                     // read in full and dropped.
                     JsonValue dropped;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/stdio_file.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -73,6 +75,13 @@ std::istream& ReadTypedElement(std::istream& in, ProgramElement& element, Transf
 // Recognises the transfer format of a file from its first bytes; 0 when the
 // path is empty, the file cannot be read or nothing is recognised.
 TransferFormat DetectTransferFormat(const std::filesystem::path& path);
+
+// Opens a program file as a C stream, closed with fclose when the handle
+// goes; empty when the open failed. The stdio file service does the work.
+inline StdioFileHandle OpenCFile(const std::filesystem::path& path, const char* mode)
+{
+    return OpenStdioFile(path, mode);
+}
 
 // The C-stream twin of ReadLineAnyEnding: a line up to CR or LF, a CR LF or
 // LF CR pair taken as one ending. False only at end of file with nothing read.

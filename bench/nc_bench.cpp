@@ -155,6 +155,22 @@ void BM_TokenizeLinesWide(benchmark::State& state)
 }
 BENCHMARK(BM_TokenizeLinesWide)->Unit(benchmark::kMillisecond);
 
+// A second reference: one table look-up per byte and nothing else, the least
+// any character-by-character tokenizer has to do.
+void BM_ClassifyBytesReference(benchmark::State& state)
+{
+    const std::string& program = Program();
+    for (auto _ : state) {
+        std::size_t count = 0;
+        ForEachLine(program, [&](std::string_view line) {
+            for (const char c : line) count += ovra::ClassifyNcChar(c) == ovra::NcCharClass::Address;
+        });
+        benchmark::DoNotOptimize(count);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * program.size()));
+}
+BENCHMARK(BM_ClassifyBytesReference)->Unit(benchmark::kMillisecond);
+
 // Keeps the per-iteration time of every run so main can print the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

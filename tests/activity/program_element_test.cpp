@@ -2,7 +2,6 @@
 #include "activity/program_element.h"
 #include "activity/program_writers.h"
 
-#include "foundation/stdio_file.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -285,7 +284,7 @@ TEST(ReadFileLineAnyEnding, AllLineEndsAndTheLastLine)
 {
     test::TempDir dir;
     const auto path = dir.WriteFile("lines", "A\r\nB\n\rC\rD\n\nE"_b);
-    const StdioFileHandle file = OpenStdioFile(path, "rb");
+    const StdioFileHandle file = OpenCFile(path, "rb");
     ASSERT_NE(file, nullptr);
     std::vector<std::string> lines;
     std::string line;
@@ -293,7 +292,7 @@ TEST(ReadFileLineAnyEnding, AllLineEndsAndTheLastLine)
     EXPECT_EQ(lines, (std::vector<std::string>{"A", "B", "C", "D", "", "E"}));
 
     const auto empty = dir.WriteFile("empty", "");
-    const StdioFileHandle none = OpenStdioFile(empty, "rb");
+    const StdioFileHandle none = OpenCFile(empty, "rb");
     EXPECT_FALSE(ReadFileLineAnyEnding(none.get(), line));
 }
 

@@ -8,6 +8,18 @@ bool HasNoState(StateKind kind)
     return kind == StateKind::None || kind == StateKind::NoMonitor;
 }
 
+// Kinds past production come from damaged words and read as none.
+bool NormalizesToNoMonitor(StateKind kind)
+{
+    return HasNoState(kind) || static_cast<std::uint8_t>(kind) > static_cast<std::uint8_t>(StateKind::Production);
+}
+
+bool IsPlainProduction(const MachineStatus& normalized, std::uint8_t cycle, std::uint8_t locked)
+{
+    return normalized.state == kProductionState && normalized.cycle == cycle && normalized.dprint == 0 &&
+           normalized.locked == locked;
+}
+
 }  // namespace
 
 std::string_view CycleText(std::uint8_t cycle)
@@ -79,6 +91,61 @@ void MachineStatus::SetCycle(std::uint8_t value)
     cycle = value;
     if (HasNoState(state.kind))
         state = kProductionState;
+}
+
+void MachineStatus::Normalize()
+{
+    dprint = 0;
+    if (NormalizesToNoMonitor(state.kind)) {
+        *this = MachineStatus();
+        state = kNoMonitorState;
+        return;
+    }
+    if (state.kind != StateKind::Production) {
+        cycle = kCycleOff;
+        locked = 0;
+        spindle = 0;
+        return;
+    }
+    switch (cycle) {
+    case kCycleLoading:
+        locked = 0;
+        spindle = 0;
+        break;
+    case kCycleOn:
+        locked = 0;
+        break;
+    default:
+        // Any byte other than loading or on is read as off.
+        cycle = kCycleOff;
+        if (locked != 0) {
+            locked = 1;
+            spindle = 0;
+        }
+        break;
+    }
+}
+
+MachineStatus NormalizedStatus(MachineStatus status)
+{
+    status.Normalize();
+    return status;
+}
+
+bool IsIdleProduction(const MachineStatus& status)
+{
+    return IsPlainProduction(NormalizedStatus(status), kCycleOff, 0);
+}
+
+bool IsProductionCycleOn(const MachineStatus& status)
+{
+    return IsPlainProduction(NormalizedStatus(status), kCycleOn, 0);
+}
+
+bool IsLockedIdle(const MachineStatus& status)
+{
+    const MachineStatus n = NormalizedStatus(status);
+    return IsPlainProduction(n, kCycleOff, 1) && n.spindle == 0;
 }
 
 void MachineStatus::ClearToProduction()

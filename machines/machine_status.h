@@ -49,9 +49,26 @@ struct MachineStatus {
     void SetDprint(bool on) { dprint = on ? 1 : 0; }
     void ClearDprint() { dprint = 0; }
 
+    // The canonical form that history queries compare: no state means no
+    // monitor, the production flags keep only what tells its built-in states
+    // apart, other kinds drop every flag; dprint is always cleared.
+    void Normalize();
+
     friend constexpr bool operator==(const MachineStatus&, const MachineStatus&) = default;
     friend constexpr std::strong_ordering operator<=>(const MachineStatus&, const MachineStatus&) = default;
 };
 static_assert(sizeof(MachineStatus) == 8);
+
+// The built-in production and setup states.
+constexpr StateId ProductionStateId() { return kProductionState; }
+constexpr StateId SetupStateId() { return kSetupState; }
+
+MachineStatus NormalizedStatus(MachineStatus status);
+// Production idle, running a cycle, or idle behind the lock, each judged on the
+// normalized status (so dprint never matters; spindle only for locked idle,
+// which normalizes it away).
+bool IsIdleProduction(const MachineStatus& status);
+bool IsProductionCycleOn(const MachineStatus& status);
+bool IsLockedIdle(const MachineStatus& status);
 
 }  // namespace ovra

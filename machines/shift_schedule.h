@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace ovra {
@@ -16,6 +17,11 @@ struct Shift {
     Ticks length = 0;                     // 0 = no shift in this slot
     std::array<Ticks, 3> break_start{};   // same axis as `start`
     std::array<Ticks, 3> break_length{};  // 0 = break slot unused
+
+    // Break time inside the shift, at most its length.
+    Ticks BreakTimeWithin() const;
+    // Break time between two offsets of the day (in either order).
+    Ticks BreakTimeBetween(Ticks x, Ticks y) const;
 
     friend bool operator==(const Shift&, const Shift&) = default;
 };
@@ -74,6 +80,10 @@ struct ShiftPosition {
     int day_of_week = 0;   // weekday of that day, 0 Sunday ... 6 Saturday
     int shift_index = -1;  // slot 0-2, -1 = the time lies in no shift
     Shift shift;           // the matched shift; none: {start = time of day, length 0}
+
+    // The share of the shift's working time (breaks excluded) elapsed at t;
+    // absent when t lies outside the shift or the shift has no working time.
+    std::optional<double> ElapsedFraction(Ticks t) const;
 
     friend bool operator==(const ShiftPosition&, const ShiftPosition&) = default;
 };

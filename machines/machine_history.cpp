@@ -98,16 +98,6 @@ int CompareTime(Ticks a, Ticks b)
     return a == b ? 0 : (a < b ? -1 : 1);
 }
 
-MachineHistory::MachineHistory(Ticks start, HeadCommands head_commands, bool reset_at_shift_end, bool reset_on_setup,
-                               bool reset_on_part_change)
-    : heads(std::move(head_commands)),
-      reset_part_count_at_shift_end(reset_at_shift_end ? 1 : 0),
-      reset_part_count_on_setup(reset_on_setup ? 1 : 0),
-      reset_part_count_on_part_change(reset_on_part_change ? 1 : 0)
-{
-    StartShift(start);
-}
-
 bool MachineHistory::AddStatus(const MachineStatus& status, Ticks time, std::string_view comment)
 {
     if (statuses.empty())

@@ -18,6 +18,8 @@
 namespace ovra {
 
 class MachineStateTable;
+struct MonitoringConfiguration;
+struct PartCountFlags;
 struct ShiftPosition;
 
 // The part and cycle standard a machine ran from `time` on.
@@ -75,9 +77,11 @@ public:
     std::uint8_t reset_part_count_on_part_change = 1;
 
     MachineHistory() = default;
-    // A history whose first period starts at `start`.
-    MachineHistory(Ticks start, HeadCommands head_commands, bool reset_at_shift_end, bool reset_on_setup,
-                   bool reset_on_part_change);
+    // A history whose first period starts at `start`, counting by a
+    // machine's head settings and part-count flags.
+    MachineHistory(Ticks start, HeadCommands head_commands, const PartCountFlags& flags);
+    // The same from the machine's monitoring settings.
+    MachineHistory(Ticks start, const MonitoringConfiguration& settings);
 
     // --- appending; each returns whether its series changed ---
 

@@ -1,6 +1,7 @@
 #include "machines/machine_history.h"
 
 #include "machines/history_cursor.h"
+#include "machines/monitoring_configuration.h"
 #include "tests/machines/history_timeline.h"
 
 #include <gtest/gtest.h>
@@ -48,12 +49,15 @@ TEST(MachineHistory, DefaultsAndCurrentValuesOfAnEmptyHistory)
     EXPECT_EQ(with_before.CurrentStatus(), StatusOf("setup"));
 }
 
-TEST(MachineHistory, SettingsConstructorStartsAPeriod)
+TEST(MachineHistory, SettingsConstructorsStartAPeriod)
 {
     HeadCommands heads;
     heads.on_command = "ON";
     heads.enabled_for_cycle_count = true;
-    const MachineHistory h(Sec(0), heads, true, false, true);
+    PartCountFlags flags;
+    flags.reset_part_count_at_shift_end = true;
+    flags.reset_part_count_on_setup = false;
+    const MachineHistory h(Sec(0), heads, flags);
     ASSERT_EQ(h.statuses.size(), 1u);
     EXPECT_EQ(h.statuses[0].time, Sec(0));
     EXPECT_EQ(h.statuses[0].status, NormalizedStatus(StatusOf("none")));
@@ -62,6 +66,11 @@ TEST(MachineHistory, SettingsConstructorStartsAPeriod)
     EXPECT_EQ(h.reset_part_count_at_shift_end, 1);
     EXPECT_EQ(h.reset_part_count_on_setup, 0);
     EXPECT_EQ(h.reset_part_count_on_part_change, 1);
+
+    MonitoringConfiguration settings;
+    settings.heads = heads;
+    settings.part_count_flags = flags;
+    EXPECT_EQ(MachineHistory(Sec(0), settings), h);
 }
 
 TEST(MachineHistory, AddStatusAppendsOnlyChanges)

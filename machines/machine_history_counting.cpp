@@ -153,7 +153,8 @@ std::int32_t MachineHistory::PartsInCurrentCycle() const
                 break;
         }
     }
-    return SaturateToInt32(cycles * standard.multiplier);
+    // Both factors within 32 bits, so the product fits 64.
+    return SaturateToInt32(std::int64_t{SaturateToInt32(cycles)} * standard.multiplier);
 }
 
 std::int32_t MachineHistory::CountRecordRate(std::size_t skip_latest) const

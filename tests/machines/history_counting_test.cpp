@@ -208,6 +208,30 @@ TEST(CountCycles, DprintCycles)
     }
 }
 
+TEST(CountCycles, TimesAtTheEndsOfTheRangeAndOutOfOrder)
+{
+    // Histories rebuilt from server data may carry any 64-bit times; the
+    // queries saturate instead of overflowing.
+    constexpr Ticks kMin = std::numeric_limits<Ticks>::min();
+    constexpr Ticks kMaxT = std::numeric_limits<Ticks>::max();
+    MachineHistory h;
+    h.statuses = {{kMin, test::StatusOf("cycle"), -1, {}},
+                  {kMaxT, test::StatusOf("cycle"), 5, {}},
+                  {0, test::StatusOf("idle"), -1, {}},
+                  {kMaxT, test::StatusOf("cycle"), 3, {}}};
+    h.standards.push_back({kMin, MinMaxStandard(50, 70, 2), 0, 0});
+    const CycleCounts counts = h.CountCycles(kMin, 0, false);
+    EXPECT_EQ(counts.all_max, kMaxT);  // the span from the first to the second record, saturated
+    EXPECT_EQ(counts.all_min, -kMaxT);
+    h.CountCycles(0, kMaxT, true);
+    h.StatusDurations(kMaxT);
+    h.StatusDurations(kMin);
+    h.CountGoodCyclesInRun();
+    h.CurrentStatusSince();
+    h.LastCycleDuration(false);
+    EXPECT_EQ(h.PreviousCycleRate(), 0);  // a negative interval has no rate
+}
+
 TEST(CurrentCounts, CarriedCountsOnlyWhileCountsRunFromThePeriodStart)
 {
     MachineHistory h;
@@ -282,6 +306,9 @@ TEST(PartsInCurrentCycle, ByStandardType)
         {"count standard without counts", HistoryFromTimeline({{0, "idle"}, {10, "cycle"}}, {{0, CountStandard(2, 0, 3)}}),
          0},
         {"saturates", HistoryFromTimeline({{0, "cycle", kMax32}, {10, "cycle", kMax32}}, {{0, CountStandard(2, 0, 3)}}),
+         kMax32},
+        {"saturates before the multiplier", HistoryFromTimeline({{0, "cycle", kMax32}, {10, "cycle", kMax32}},
+                                                                {{0, CountStandard(2, 0, kMax32)}}),
          kMax32},
     };
     for (const auto& c : cases)

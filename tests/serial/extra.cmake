@@ -1,2 +1,21 @@
-# Fixtures of the RS-232 tests: the golden setup file.
+# Fixtures of the RS-232 tests: the golden setup file, the pty peer and the
+# scripted tty.
+if(NOT TARGET ovra_serial_peer)
+  add_subdirectory("${CMAKE_CURRENT_LIST_DIR}/../support/serial_peer" "${CMAKE_BINARY_DIR}/tests/support/serial_peer")
+endif()
 target_compile_definitions(ovra_serial_tests PRIVATE OVRA_SERIAL_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/data")
+target_link_libraries(ovra_serial_tests PRIVATE ovra_serial_peer)
+
+# Tests that start threads (the pty peer, the serial worker) run in their own
+# executable, labelled "threads" for tools/tsan.sh.
+file(GLOB serial_thread_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/threads/*.cpp")
+if(serial_thread_sources)
+  add_executable(ovra_serial_thread_tests ${serial_thread_sources})
+  target_link_libraries(ovra_serial_thread_tests PRIVATE ovra_serial ovra_serial_peer ovra_test_support
+                        GTest::gmock GTest::gtest_main)
+  ovra_warnings(ovra_serial_thread_tests)
+  gtest_discover_tests(ovra_serial_thread_tests
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
+               LABELS "serial;threads")
+endif()

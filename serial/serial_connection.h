@@ -1,0 +1,103 @@
+#pragma once
+
+#include "serial/serial_connection_manager.h"
+#include "serial/serial_setup.h"
+
+#include <boost/asio/serial_port.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace ovra {
+
+// Byte 0x11 resumes and 0x13 pauses a sender that follows XON/XOFF.
+inline constexpr char kXon = 0x11;
+inline constexpr char kXoff = 0x13;
+
+// Chunk sizes and the pause of the small-buffer mode.
+inline constexpr std::size_t kSerialChunk = 1000;
+inline constexpr std::size_t kSerialSmallChunk = 10;
+inline constexpr std::chrono::microseconds kSerialSmallChunkPause{15000};
+
+// One standard-mode transmission (XON modes 0, 1 and 2): opens the setup's
+// port on the serial worker thread, writes the lead-in NULs, the start
+// character, the file from its start offset and the end character, each
+// encoded by the setup's character code, and follows XON/XOFF from the input
+// in software. Made only by MakeSerialConnection; pending operations hold it
+// alive, the transmit window only a weak reference.
+class SerialConnection : public std::enable_shared_from_this<SerialConnection> {
+    struct Token {};
+
+public:
+    SerialConnection(Token, SerialExecutor executor, const SerialSetup& setup);
+    ~SerialConnection();
+    SerialConnection(const SerialConnection&) = delete;
+    SerialConnection& operator=(const SerialConnection&) = delete;
+
+    // Opens and configures the port on the worker thread; returns at once.
+    // A failure is logged ("Error opening serial port: ...") and nothing is sent.
+    void AsyncOpen();
+
+    // Hands over the file to send from `startOffset` (UI thread, once).
+    // Sending starts when both this and the opening are done. A file that
+    // cannot be read sends as an empty one: lead-in and end character.
+    void SendFile(const std::filesystem::path& file, std::uint64_t startOffset);
+
+    // Bytes written so far from the start offset on (lead-in, data, end
+    // character); empty before SendFile.
+    std::optional<std::uint64_t> GetBytesSent() const;
+
+    // True once the end character (or the last chunk) has been written.
+    bool IsFileDone() const;
+
+    // Ends the transmission without waiting (UI thread): pending operations
+    // end quietly; a completed file is drained (bounded) before the port
+    // closes, an unfinished one is discarded.
+    void Close();
+
+private:
+    friend std::shared_ptr<SerialConnection> MakeSerialConnection(SerialExecutor executor, const SerialSetup& setup);
+
+    // All run on the strand with mutex_ held.
+    void Open();
+    void StartRead();
+    void OnRead(const boost::system::error_code& error, std::size_t count);
+    void SendNext(const boost::system::error_code& error);
+    void WriteEncoded();
+    void OnWrite(const boost::system::error_code& error, std::size_t count);
+    void OnError(const boost::system::error_code& error);
+    void ShutDownPort(bool drain);
+    void PollDrain(std::chrono::steady_clock::time_point deadline);
+    void ClosePortNow(bool drained);
+
+    SerialExecutor executor_;
+    boost::asio::serial_port port_;
+    boost::asio::steady_timer timer_;     // small-chunk pacing, then the drain at close
+    std::array<char, 256> readBuffer_{};
+    const SerialSetup setup_;
+
+    mutable std::mutex mutex_;
+    std::optional<std::filesystem::path> file_;
+    std::optional<std::ifstream> stream_;
+    std::uint64_t startOffset_ = 0;
+    std::string chunk_;                   // the write in flight; reused
+    std::optional<std::uint64_t> bytesSent_;
+    bool clearToSend_;
+    bool portOpen_ = false;
+    bool busy_ = false;                   // a write or a pacing wait is in flight
+    bool fileDone_ = false;               // the file has been read to its end
+    bool closeWhenIdle_ = false;          // Close came while the last write was in flight
+    std::atomic<bool> closing_{false};
+};
+
+std::shared_ptr<SerialConnection> MakeSerialConnection(SerialExecutor executor, const SerialSetup& setup);
+
+}  // namespace ovra

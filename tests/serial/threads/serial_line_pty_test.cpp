@@ -110,6 +110,21 @@ TEST(SerialLinePty, SecondOpenOfALockedPortFails)
     EXPECT_TRUE(OpenSerialLine(kPort, Settings()).line) << "the lock goes with the port";
 }
 
+// A pty keeps 8 bits without parity; glibc reports that as EINVAL from the
+// second time on. The line carries the same bits (the ISO code sets the parity
+// bit itself), so ISO setups must open again and again.
+TEST(SerialLinePty, SevenBitSetupOpensAgainAndAgain)
+{
+    PtyPeer peer(kPort);
+    SerialLineSettings iso = Settings();
+    iso.dataBits = 7;
+    iso.parity = SerialParity::even;
+    for (int i = 0; i < 3; ++i) {
+        SerialLineOpen opened = OpenSerialLine(kPort, iso);
+        ASSERT_TRUE(opened.line) << i << ": " << SerialOpenFailureText(opened.failure);
+    }
+}
+
 TEST(SerialLinePty, RateOutsideTheTableIsRefused)
 {
     PtyPeer peer(kPort);

@@ -14,8 +14,8 @@ if(serial_thread_sources)
   target_link_libraries(ovra_serial_thread_tests PRIVATE ovra_serial ovra_serial_peer ovra_test_support
                         GTest::gmock GTest::gtest_main)
   ovra_warnings(ovra_serial_thread_tests)
-  gtest_discover_tests(ovra_serial_thread_tests
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
-               LABELS "serial;threads")
+  gtest_discover_tests(ovra_serial_thread_tests DISCOVERY_MODE PRE_TEST)
+  # Discovery hands properties on as single values, so a list of labels is set
+  # once the discovered tests are known (this file runs after theirs).
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_LIST_DIR}/thread_labels.cmake")
 endif()

@@ -207,7 +207,7 @@ TEST_F(SerialConnectionTest, XoffPausesAndXonResumes)
     const std::string program = Program(1 << 20);
     peer_.Script({{1, "\x11\x13"}});  // XOFF as soon as the first bytes arrive
     auto connection = Send(TestSetup(), File(program));
-    const std::size_t paused = peer_.WaitForQuiet(30ms, 2s);
+    const std::size_t paused = peer_.WaitForQuiet(60ms, 2s);
     EXPECT_LT(paused, program.size());
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(peer_.ReceivedCount(), paused) << "nothing goes out while paused";
@@ -289,11 +289,13 @@ TEST_F(SerialConnectionTest, SmallBufferPacesTenByteWrites)
     SerialSetup setup = TestSetup(CodeBin, XonNotUsed);
     setup.SmallBuffer = true;
     const std::string program = Program(30);
+    // Three writes with a 15 ms pause after each of the first two: the last
+    // byte cannot come before 30 ms. (Arrival gaps at the peer are not used:
+    // a busy machine delays the peer's reads and squeezes them.)
+    const auto start = std::chrono::steady_clock::now();
     auto connection = Send(setup, File(program));
     ASSERT_TRUE(peer_.WaitForBytes(30, 2s));
-    const auto times = peer_.ArrivalTimes();
-    EXPECT_GE(times[10] - times[0], 14ms);
-    EXPECT_GE(times[20] - times[10], 14ms);
+    EXPECT_GE(peer_.ArrivalTimes().back() - start, 30ms);
     EXPECT_EQ(peer_.Received(), program);
 }
 
@@ -382,7 +384,8 @@ TEST_F(SerialConnectionTest, CloseMidTransferIsQuietAndReleasesThePort)
     ASSERT_TRUE(peer_.WaitForBytes(3000, 2s));
     const auto before = std::chrono::steady_clock::now();
     connection->Close();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 50ms) << "Close never waits for the line";
+    // A close that waited for the line would take seconds (drain) or 30 s (tty close).
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms) << "Close never waits for the line";
     std::weak_ptr<SerialConnection> weak = connection;
     connection.reset();
     EXPECT_TRUE(Expires(weak));

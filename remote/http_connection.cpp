@@ -113,7 +113,7 @@ HttpConnection::HttpConnection(NetworkStrand strand, ssl::context& tls, boost::u
     request.method(ToBeastVerb(verb));
     std::string target(url_.encoded_path());
     if (target.empty()) {
-        target = "/";  // an empty path is not a valid request target
+        target.push_back('/');  // an empty path is not a valid request target
     }
     if (url_.has_query()) {
         target += '?';

@@ -1,5 +1,7 @@
 #include "remote/url_normalization.h"
 
+#include <boost/url/parse.hpp>
+
 namespace ovra {
 
 namespace {
@@ -109,8 +111,14 @@ boost::urls::url NormalizeRequestUrl(boost::urls::url_view view) {
     if (url.has_fragment()) {
         text.append("#").append(NormalizePercentEscapes(url.encoded_fragment()));
     }
-    // Every piece is the valid encoded text of its component, so this parses.
-    return boost::urls::url(text);
+    // Every piece is the valid encoded text of its component, so this parses;
+    // should a removed dot segment ever leave a form that does not, the URL
+    // goes as it was given rather than as something else.
+    const auto parsed = boost::urls::parse_uri_reference(text);
+    if (!parsed) {
+        return boost::urls::url(view);
+    }
+    return boost::urls::url(*parsed);
 }
 
 }  // namespace ovra

@@ -184,6 +184,28 @@ TEST(HttpClientManager, HandlersChainRequestsOneAtATime) {
     EXPECT_EQ(server.Requests().size(), static_cast<std::size_t>(kChains * 4));
 }
 
+TEST(HttpClientManager, TakesPlainLambdasWithOrWithoutTheStatus) {
+    test::LoopbackServer server;
+    HttpClientManager manager(test::QuickTimeouts());
+    manager.Start({});
+    std::promise<std::string> status_blind;
+    std::promise<unsigned> with_status;
+    manager.Request(HttpVerb::Get, Url(server), std::nullopt,
+                    [&](boost::urls::url, std::string body, boost::system::error_code) {
+                        status_blind.set_value(std::move(body));
+                    });
+    manager.Request(HttpVerb::Get, Url(server), std::nullopt,
+                    [&](boost::urls::url, std::string, boost::system::error_code, unsigned status) {
+                        with_status.set_value(status);
+                    });
+    auto body = status_blind.get_future();
+    auto status = with_status.get_future();
+    ASSERT_EQ(body.wait_for(test::kWait), std::future_status::ready);
+    ASSERT_EQ(status.wait_for(test::kWait), std::future_status::ready);
+    EXPECT_EQ(body.get(), "");
+    EXPECT_EQ(status.get(), 200u);
+}
+
 TEST(HttpClientManager, ServerBaseUrlIsNullOutsideTheList) {
     HttpClientManager manager(test::QuickTimeouts());
     manager.Start({boost::urls::url("http://192.168.0.5:8080")});

@@ -6,5 +6,5 @@ if(OVRA_TSAN)
   gtest_discover_tests(ovra_remote_tests
     TEST_PREFIX "threads."
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "remote;threads")
+    PROPERTIES LABELS threads)
 endif()

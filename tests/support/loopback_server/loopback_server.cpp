@@ -50,14 +50,15 @@ std::string ReplyBytes(const ScriptedReply& reply) {
         return StatusLine(reply.status) + "Content-Length: " + std::to_string(reply.body.size()) +
                "\r\nConnection: close\r\n\r\n" + reply.body;
     case ScriptedReply::Kind::Chunked: {
-        // Small chunks, so that a reader has to join several.
+        // Small chunks, so that a reader has to join several; big bodies in
+        // big chunks, so that a test of the size limit stays quick.
         std::string text = StatusLine(reply.status) + "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
-        constexpr std::size_t kChunk = 5;
-        for (std::size_t at = 0; at < reply.body.size(); at += kChunk) {
-            const std::string piece = reply.body.substr(at, kChunk);
-            char size[16];
-            std::snprintf(size, sizeof size, "%zx", piece.size());
-            text += std::string(size) + "\r\n" + piece + "\r\n";
+        const std::size_t chunk = reply.body.size() > 4096 ? 64 * 1024 : 5;
+        for (std::size_t at = 0; at < reply.body.size(); at += chunk) {
+            const std::string_view piece = std::string_view(reply.body).substr(at, chunk);
+            char size[20];
+            std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+            text.append(size).append(piece).append("\r\n");
         }
         return text + "0\r\n\r\n";
     }

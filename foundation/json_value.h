@@ -200,7 +200,7 @@ struct JsonKeyLess {
 };
 
 // Members ordered by key bytes, never by insertion; written JSON follows this
-// order.
+// order. Nodes come from the JSON block slabs (json_memory.h).
 class JsonObject
     : public std::map<std::string, JsonValue, JsonKeyLess, JsonAllocator<std::pair<const std::string, JsonValue>>> {
 public:

@@ -2,6 +2,7 @@
 
 #include "foundation/json_number_format.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -100,15 +101,19 @@ public:
     }
 
 private:
+    // Capacity doubles (a reallocation copies only what was written), while
+    // the length, which must be zero-filled, grows in steps of 64 KiB.
     void Grow(std::size_t n)
     {
         const std::size_t used = static_cast<std::size_t>(cur_ - text_.data());
-        std::size_t size = text_.size() * 2;
-        if (size < used + n + 4096)
-            size = used + n + 4096;
-        text_.resize(size);
+        const std::size_t need = used + n;
+        if (need > text_.capacity()) {
+            text_.resize(used);
+            text_.reserve(std::max(text_.capacity() * 2, need + 4096));
+        }
+        text_.resize(std::min(text_.capacity(), std::max(need, used + (std::size_t{64} << 10))));
         cur_ = text_.data() + used;
-        end_ = text_.data() + size;
+        end_ = text_.data() + text_.size();
     }
 
     std::string& text_;

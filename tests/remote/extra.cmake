@@ -1,10 +1,6 @@
 target_link_libraries(ovra_remote_tests PRIVATE ovra_loopback_server)
 
-# Every exchange runs on the manager's network thread: under ThreadSanitizer
-# the whole remote suite also carries the "threads" label (tools/tsan.sh).
-if(OVRA_TSAN)
-  gtest_discover_tests(ovra_remote_tests
-    TEST_PREFIX "threads."
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS threads)
-endif()
+# Every exchange runs on the manager's network thread, so the remote tests also
+# carry the "threads" label (tools/tsan.sh). Discovery hands properties on as
+# single values: the labels are set once the discovered tests are known.
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_LIST_DIR}/thread_labels.cmake")

@@ -3,6 +3,8 @@
 #include "tests/support/loopback_server/loopback_server.h"
 #include "tests/support/loopback_server/test_certificates.h"
 
+#include <boost/asio/ssl/error.hpp>
+
 #include <gtest/gtest.h>
 
 namespace ovra {
@@ -67,6 +69,20 @@ INSTANTIATE_TEST_SUITE_P(
                       TlsCase{"AddressNotInCertificate", {"localhost"}, {}, "https://127.0.0.1", true, false},
                       TlsCase{"UnknownAuthority", {"localhost"}, {"127.0.0.1"}, "https://localhost", false, false}),
     [](const ::testing::TestParamInfo<TlsCase>& info) { return std::string(info.param.name); });
+
+TEST(HttpTls, ARefusedServerNameIsDeliveredOnTheNetworkThread) {
+    HttpClientManager manager(test::QuickTimeouts());
+    manager.Start({});
+    // Longer than a TLS server name may be (255 bytes): refused before any connect.
+    const std::string host(300, 'a');
+    auto pending = test::StartExchange(manager, HttpVerb::Get, "https://" + host + ":443/api/config?token=");
+    const auto result = test::Await(pending);
+    EXPECT_EQ(result.error.category(), boost::asio::error::get_ssl_category()) << result.error.message();
+    EXPECT_EQ(result.body, "");
+    EXPECT_NE(result.thread, std::this_thread::get_id());
+    EXPECT_EQ(result.url.host(), host);
+    EXPECT_EQ(pending.calls->load(), 1);
+}
 
 TEST(HttpTls, RefusesAnAuthorityTextWithoutCertificate) {
     HttpClientManager manager(test::QuickTimeouts());

@@ -81,12 +81,16 @@ TEST_F(WebsocketTest, EveryFailureEndsWithOneEmptyDeliveryOfItsError) {
     test::WebsocketScript oversized;
     oversized.messages = {"before"};
     oversized.oversized_message_bytes = 16 * 1024 * 1024 + 1;
+    test::WebsocketScript dropped;
+    dropped.messages = {"last words"};
+    dropped.drop_after_messages = true;
     const std::string port = std::to_string(server_.Port());
     const Case cases[] = {
         {"200 instead of 101", ok_status, "", ws_error::error::upgrade_declined},
         {"400 instead of 101", bad_request, "", ws_error::error::upgrade_declined},
         {"close right after the handshake", closes_at_once, "", {}},
         {"message over 16 MiB", oversized, "", ws_error::error::message_too_big},
+        {"TCP connection dropped", dropped, "", {}},
         {"connection refused", {}, "http://127.0.0.1:" + std::to_string(test::UnusedPort()),
          boost::asio::error::connection_refused},
         {"unspecified IPv4 address", {}, "http://0.0.0.0:" + port, UnspecifiedAddressError()},

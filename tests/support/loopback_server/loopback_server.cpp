@@ -238,6 +238,11 @@ private:
                 return;
             }
             auto& socket = self->ws_.next_layer().socket();
+            if (self->script_.drop_after_messages) {
+                error_code ignored;
+                socket.close(ignored);
+                return;
+            }
             // After a refused handshake or a close frame the server ends the
             // TCP connection first (RFC 6455 section 7.1.1).
             if (self->script_.handshake_status != 101 || self->script_.close_after_messages) {

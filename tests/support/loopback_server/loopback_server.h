@@ -42,6 +42,8 @@ struct WebsocketScript {
     // Then a close frame (code 1000); otherwise the connection stays open
     // until the client leaves.
     bool close_after_messages = false;
+    // Or ends the TCP connection without a close frame, as a crashed server would.
+    bool drop_after_messages = false;
 };
 
 // One request as it arrived; the WebSocket messages the client sent are kept

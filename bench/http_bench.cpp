@@ -208,6 +208,7 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
+        std::printf("\n");
         for (const char* arg : {"1", "64"}) {
             const auto ours = rates_.find(std::string("BM_HttpClientManager/") + arg + "/min_time:1.000/real_time");
             const auto floor = rates_.find(std::string("BM_BareBeastClientFloor/") + arg + "/min_time:1.000/real_time");

@@ -86,8 +86,8 @@ Scaled ScaleExactly(std::uint64_t m, int e2, int k, std::uint64_t& digits)
         if (remainder > half)
             ++q;
     }
-    if (q >= kHigh17)
-        return q > kHigh17 || has_fraction ? Scaled::TooLarge : Scaled::TooLarge;
+    if (q > kHigh17)  // the exponent estimate was one too low; exactly 10^17 is a carry the caller folds
+        return Scaled::TooLarge;
     digits = static_cast<std::uint64_t>(q);
     return Scaled::Ok;
 }

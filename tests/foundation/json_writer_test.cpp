@@ -177,6 +177,12 @@ TEST(JsonWriter, DoublesMatchPrintfSeventeenDigits)
         values.push_back(std::nextafter(p, 0.0));
         values.push_back(std::nextafter(p, 1e308));
     }
+    for (int e = -70; e <= 140; ++e) {
+        const double p = std::ldexp(1.0, e);
+        values.push_back(p);
+        values.push_back(std::nextafter(p, 0.0));
+        values.push_back(std::nextafter(p, 1e308));
+    }
     for (const double v : {1.0, -1.0})
         for (double x : std::vector<double>(values))
             values.push_back(x * v);

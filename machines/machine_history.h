@@ -97,7 +97,9 @@ public:
     bool AddOperationSequence(std::string_view text, Ticks time);
     bool AddJobNumber(std::string_view text, Ticks time);
     // Adds a count to the last status record; with `open_new` during a
-    // production cycle, a fresh count record starts at `time`.
+    // production cycle, a fresh count record starts at `time` (or at the
+    // last record's time when that is later). Negative counts, and counts
+    // from before the current status began, are dropped.
     void AddCycleCount(std::int32_t count, Ticks time, bool open_new);
     // Adds to the last standard entry's rejected and extra counts.
     void AddPartCounts(std::int32_t rejected, std::int32_t extra);

@@ -92,7 +92,9 @@ public:
                 return static_cast<std::size_t>(n);
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n < 0 && errno != EAGAIN)
+            // With VMIN 1 an empty line answers EAGAIN; 0 means the line was
+            // hung up, which is as final as an I/O error.
+            if (n == 0 || errno != EAGAIN)
                 stickyErrors_ |= SerialErrorDeviceIo;
             return 0;
         }

@@ -139,10 +139,17 @@ TEST(SerialLinePty, PeerHangingUpShowsAsDeviceError)
     SerialLineOpen opened = OpenSerialLine(kPort, Settings());
     ASSERT_TRUE(opened.line);
     peer.HangUp();
-    char buffer[16];
-    EXPECT_EQ(opened.line->Read(buffer, sizeof buffer), 0u);
-    opened.line->Write("after");
-    EXPECT_NE(opened.line->QueryStatus().errors & SerialErrorDeviceIo, 0u);
+    // The hang-up reaches the slave shortly after; each tick reads and writes.
+    std::uint32_t errors = 0;
+    const auto end = std::chrono::steady_clock::now() + 2s;
+    while ((errors & SerialErrorDeviceIo) == 0 && std::chrono::steady_clock::now() < end) {
+        char buffer[16];
+        EXPECT_EQ(opened.line->Read(buffer, sizeof buffer), 0u);
+        opened.line->Write("after");
+        errors |= opened.line->QueryStatus().errors;
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_NE(errors & SerialErrorDeviceIo, 0u);
     opened.line->Close(SerialCloseMode::drain);  // returns: nothing can drain
 }
 

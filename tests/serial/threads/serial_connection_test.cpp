@@ -178,6 +178,29 @@ TEST_F(SerialConnectionTest, EmptyUnreadableOrPassedFileSendsLeadInAndEndOnly)
     }
 }
 
+// A setup edited in the dialog reaches the sender unsaved, so the sender
+// clamps the lead-in itself.
+TEST_F(SerialConnectionTest, LeadInCountIsClamped)
+{
+    struct Case {
+        std::int32_t nulls;
+        std::size_t sent;
+    };
+    const Case cases[] = {{-7, 0}, {2'000'000'000, kMaxTxNullCount}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nulls);
+        PtyPeer peer(kPort);
+        SerialSetup setup = TestSetup(CodeBin, XonNotUsed);
+        setup.TxNullCount = c.nulls;
+        setup.TxEndChar = '%';
+        auto connection = Send(setup, File("G0"));
+        ASSERT_TRUE(peer.WaitForBytes(c.sent + 3, 3s));
+        EXPECT_EQ(peer.WaitForQuiet(20ms, 1s), c.sent + 3);
+        EXPECT_EQ(peer.Received(), std::string(c.sent, '\0') + "G0%");
+        connection->Close();
+    }
+}
+
 TEST_F(SerialConnectionTest, WaitForXonSendsNothingBeforeTheFirstXon)
 {
     SerialSetup setup = TestSetup(CodeBin, XonWaitForXon);

@@ -3,6 +3,11 @@
 
 function(ovra_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # GCC 12 at -O3 reports "text" + std::string as an overlapping memcpy of
+  # exabytes (GCC bug 105329): keep the warning, never fail a Release build on it.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-error=restrict)
+  endif()
 endfunction()
 
 # ovra_library(<name> [DEPS <targets...>] [SOURCES <extra files...>])

@@ -121,7 +121,9 @@ void Tokenize(std::vector<BasicNcToken<CharT>>& tokens, View<CharT> block, NcTok
             if (end != inner_start) [[likely]] {
                 append(WordKind(c), p, end, view(inner_start, end));
             } else {
-                // Letters without numbers form one word token.
+                // Letters without numbers form one word token. Only such a run
+                // can spell a keyword: other-runs hold no upper-case letters and
+                // an unclosed opener's word starts with the opener.
                 end = p + 1;
                 while (end < size && ClassifyNcChar(s[end]) == NcCharClass::Address) {
                     std::size_t next_inner = 0;

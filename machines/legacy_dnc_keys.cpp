@@ -176,8 +176,11 @@ template <typename Member>
 void AddMembers(KeyTable& table, std::initializer_list<std::pair<std::string_view, Member DncConfiguration::*>> keys,
                 void (*apply)(Member&, std::string_view))
 {
-    for (const auto& [key, member] : keys)
-        table.emplace(key, [member, apply](const LineContext& c, std::string_view v) { apply(c.dnc().*member, v); });
+    for (const auto& entry : keys) {
+        table.emplace(entry.first, [member = entry.second, apply](const LineContext& c, std::string_view v) {
+            apply(c.dnc().*member, v);
+        });
+    }
 }
 
 using RequestText = std::string RemoteRequestSettings::*;
@@ -185,8 +188,8 @@ using RequestText = std::string RemoteRequestSettings::*;
 void AddRequestTexts(KeyTable& table, RemoteRequestSettings DncConfiguration::*block,
                      std::initializer_list<std::pair<std::string_view, RequestText>> keys)
 {
-    for (const auto& [key, member] : keys) {
-        table.emplace(key, [block, member](const LineContext& c, std::string_view v) {
+    for (const auto& entry : keys) {
+        table.emplace(entry.first, [block, member = entry.second](const LineContext& c, std::string_view v) {
             (c.dnc().*block).*member = std::string(v);
         });
     }

@@ -1,62 +1,41 @@
 // Reading a server's "CorlaConf.sys": machine sections of key lines.
 #include "foundation/checked_parse.h"
-#include "foundation/find_file_no_case.h"
 #include "machines/legacy_dnc_keys.h"
 #include "machines/logger.h"
 #include "machines/machine_configuration.h"
+#include "machines/server_file_text.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
-#include <fstream>
+#include <optional>
 #include <string>
-#include <system_error>
+#include <vector>
 
 namespace ovra {
 namespace {
 
-// The file's lines as a Windows program read them in text mode: a CR right
-// before LF belongs to the line end, and a 0x1A that is the file's very last
-// byte marks its end. A CR ending the last line counts as its line end too,
-// so files with CR LF and LF endings read alike to the end.
-class TextModeLines {
+// Walks the file's lines; line numbers count from 1.
+class LineCursor {
 public:
-    explicit TextModeLines(std::istream& in) : in_(in) {}
+    explicit LineCursor(const std::vector<std::string>& lines) : lines_(lines) {}
 
-    bool Next(std::string& line)
+    // The next line, or null at the end of the file.
+    const std::string* Next() { return next_ < lines_.size() ? &lines_[next_++] : nullptr; }
+
+    // Number of the line Next gave last.
+    std::size_t Number() const { return next_; }
+
+    bool AnyNonEmptyLeft() const
     {
-        if (!std::getline(in_, line))
-            return false;
-        ++number_;
-        if (in_.eof()) {
-            if (!line.empty() && line.back() == '\x1A')
-                line.pop_back();
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            return !line.empty();
-        }
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        return true;
+        return std::any_of(lines_.begin() + static_cast<std::ptrdiff_t>(next_), lines_.end(),
+                           [](const std::string& line) { return !line.empty(); });
     }
-
-    // Whether any non-empty line is left; reads to the end.
-    bool AnyNonEmptyLeft()
-    {
-        std::string line;
-        while (Next(line)) {
-            if (!line.empty())
-                return true;
-        }
-        return false;
-    }
-
-    // 1-based number of the line Next gave last.
-    std::size_t Number() const { return number_; }
 
 private:
-    std::istream& in_;
-    std::size_t number_ = 0;
+    const std::vector<std::string>& lines_;
+    std::size_t next_ = 0;
 };
 
 // The file format ends its reading quietly at a damaged section header. That
@@ -94,15 +73,12 @@ MachineConfigurationSet MachineConfigurationSet::LegacyLoadDnc(const std::filesy
             set[MachineSpecifier(server, group, channel)].name = fmt::format("MCH {}", group * 8 + channel + 1);
     }
 
-    const std::filesystem::path file = ResolveFileNoCase(path.parent_path(), path.filename().string());
-    std::error_code ec;
-    std::ifstream in;
-    if (!std::filesystem::is_directory(file, ec))
-        in.open(file, std::ios::binary);
+    const std::optional<std::string> text = ReadServerFileText(path);
     if (ok)
-        *ok = in.is_open();
-    if (!in.is_open())
+        *ok = text.has_value();
+    if (!text)
         return set;
+    const std::filesystem::path file = ServerFilePath(path.parent_path(), path.filename().string());
 
     // Ctrl-Z flags live for this reading only, per (group, channel).
     std::array<bool, MachineSpecifier::kMachinesPerServer> ctrl_z{};
@@ -117,41 +93,42 @@ MachineConfigurationSet MachineConfigurationSet::LegacyLoadDnc(const std::filesy
         ApplyLegacyDncLine(line, {machine.name, machine.dnc, ctrl_z[group * 8 + channel]}, {&log, where});
     };
 
-    TextModeLines lines(in);
-    std::string line;
-    std::string header;
-    while (lines.Next(line)) {
-        if (!line.empty()) {
-            apply(line, lines.Number());
+    const std::vector<std::string> all_lines = SplitTextLines(*text);
+    LineCursor lines(all_lines);
+    while (const std::string* line = lines.Next()) {
+        if (!line->empty()) {
+            apply(*line, lines.Number());
             continue;
         }
-        if (!lines.Next(header))
+        const std::string* header = lines.Next();
+        if (!header)
             break;
         const std::size_t header_number = lines.Number();
-        if (header.empty()) {
+        if (header->empty()) {
             if (lines.AnyNonEmptyLeft())
                 ReportEarlyStop(log, file, header_number, "two empty lines in a row");
             break;
         }
-        const std::size_t comma = header.find(',');
+        const std::size_t comma = header->find(',');
         if (comma == std::string::npos) {
             if (lines.AnyNonEmptyLeft())
                 ReportEarlyStop(log, file, header_number, "a section header without a comma");
             break;
         }
-        const std::int64_t new_group = HeaderIndex(header);
-        const std::int64_t new_channel = HeaderIndex(std::string_view(header).substr(comma + 1));
-        if (!lines.Next(line))
+        const std::int64_t new_group = HeaderIndex(*header);
+        const std::int64_t new_channel = HeaderIndex(std::string_view(*header).substr(comma + 1));
+        const std::string* first = lines.Next();
+        if (!first)
             break;
         if (new_group < 0 || new_group >= MachineSpecifier::kGroupCount || new_channel < 0 ||
             new_channel >= MachineSpecifier::kChannelCount) {
-            if (!line.empty() || lines.AnyNonEmptyLeft())
+            if (!first->empty() || lines.AnyNonEmptyLeft())
                 ReportEarlyStop(log, file, header_number, "group or channel of the section header out of range");
             break;
         }
         group = static_cast<unsigned>(new_group);
         channel = static_cast<unsigned>(new_channel);
-        apply(line, lines.Number());
+        apply(*first, lines.Number());
     }
     return set;
 }

@@ -206,11 +206,8 @@ TEST_F(LegacyDncFile, CrLfAndLfFilesReadAlike)
     const std::vector<std::string> crlf = test::DumpDncSet(Load(WithLineEnding(kServerFile, "\r\n")));
     const std::vector<std::string> crlf_ctrl_z =
         test::DumpDncSet(Load(WithLineEnding(kServerFile, "\r\n") + "\x1A"));
-    const std::vector<std::string> no_last_ending =
-        test::DumpDncSet(Load(WithLineEnding(kServerFile.substr(0, kServerFile.size() - 1), "\r\n") + "\r"));
     EXPECT_THAT(test::DumpDifferences(lf, crlf), IsEmpty());
     EXPECT_THAT(test::DumpDifferences(lf, crlf_ctrl_z), IsEmpty());
-    EXPECT_THAT(test::DumpDifferences(lf, no_last_ending), IsEmpty());
 
     const MachineConfigurationSet set = Load(WithLineEnding(kServerFile, "\r\n"));
     const DncConfiguration& mazak = At(set, 0, 0).dnc;

@@ -186,6 +186,11 @@ constexpr std::string_view kServerFile =
     "NM:Lathe\n"
     "TT:.NC,1\n"
     "FT:ab\n"
+    "BD:A\n"
+    "OP:200\n"
+    "TP:150\n"
+    "!C:1,2,3\n"
+    "!C:1,2,3,4,5,6,7\n"
     "PO:0\n";
 
 std::string WithLineEnding(std::string_view text, std::string_view ending)
@@ -221,7 +226,19 @@ TEST_F(LegacyDncFile, CrLfAndLfFilesReadAlike)
     EXPECT_EQ(mazak.serial[1].port_index, 1);
     EXPECT_EQ(mazak.url_setting_a.url.buffer(), "http://srv:8080/machine?id=1");
     EXPECT_EQ(At(set, 2, 1).name, "Lathe");
-    EXPECT_EQ(At(set, 2, 1).dnc.receive.text_15, "b");
+    EXPECT_EQ(mazak.value_fs, (std::array<std::int32_t, 3>{10, 2, 100}));
+    EXPECT_EQ(mazak.setting_map.ids, (std::set<std::uint16_t>{54, 60}));
+    ASSERT_EQ(mazak.command_settings.commands.size(), 1u);
+    EXPECT_EQ(mazak.command_settings.commands[0].update.state, StateId(7, StateKind::Terminating));
+
+    const DncConfiguration& lathe = At(set, 2, 1).dnc;
+    EXPECT_EQ(lathe.receive.text_15, "b");
+    EXPECT_EQ(lathe.transmit.flag_2, 1);
+    EXPECT_EQ(lathe.serial[0], (DncSerialPort{9600, 127}));
+    EXPECT_EQ(lathe.serial[1], (DncSerialPort{9600, 127}));
+    EXPECT_EQ(lathe.value_tp, 100);
+    ASSERT_EQ(lathe.command_settings.commands.size(), 1u);  // the three-number line adds nothing
+    EXPECT_EQ(lathe.command_settings.commands[0].update.state, StateId(0, StateKind::Alarm));
 }
 
 TEST_F(LegacyDncFile, AControlZInsideTheFileIsData)

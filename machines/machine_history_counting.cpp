@@ -31,7 +31,11 @@ CycleCounts MachineHistory::CountCycles(Ticks from, Ticks to, bool per_count) co
     CycleCounts counts;
     CycleStandard standard;
     std::size_t next_standard = 0;
-    std::optional<Ticks> dprint_start;  // a DPRNT cycle waiting for its flag to fall
+    // A DPRNT cycle waiting for its flag to fall. A flag and a plain value rather
+    // than std::optional: GCC 12 at -O3 warns falsely that the optional's value
+    // may be used uninitialized.
+    bool dprint_open = false;
+    Ticks dprint_start = 0;
 
     for (std::size_t i = 0; i + 1 < statuses.size(); ++i) {
         const StateRecord& r = statuses[i];
@@ -43,7 +47,7 @@ CycleCounts MachineHistory::CountCycles(Ticks from, Ticks to, bool per_count) co
 
         bool classify = true;
         if (to != 0 && r.time >= to) {
-            if (!dprint_start)
+            if (!dprint_open)
                 break;
             classify = false;
         } else if (r.time < from) {
@@ -58,7 +62,8 @@ CycleCounts MachineHistory::CountCycles(Ticks from, Ticks to, bool per_count) co
                     if (MakesParts(c))
                         counts.AddParts(c, parts_per_cycle);
                     counts.AddCycle(c, d);
-                } else if (!dprint_start && (r.status.dprint != 0 || heads.off_only)) {
+                } else if (!dprint_open && (r.status.dprint != 0 || heads.off_only)) {
+                    dprint_open = true;
                     dprint_start = r.time;
                 }
             } else {
@@ -70,13 +75,13 @@ CycleCounts MachineHistory::CountCycles(Ticks from, Ticks to, bool per_count) co
         }
 
         // A DPRNT cycle closes where its flag falls.
-        if (dprint_start && s.status.dprint < r.status.dprint) {
-            const Ticks d = TicksBetween(*dprint_start, s.time);
+        if (dprint_open && s.status.dprint < r.status.dprint) {
+            const Ticks d = TicksBetween(dprint_start, s.time);
             const CycleClass c = standard.Classify(d);
             if (MakesParts(c))
                 counts.AddParts(c, parts_per_cycle);
             counts.AddCycle(c, d);
-            dprint_start.reset();
+            dprint_open = false;
         }
     }
 
@@ -102,7 +107,8 @@ CycleCounts MachineHistory::CurrentCounts() const
 std::int32_t MachineHistory::CountGoodCyclesInRun() const
 {
     std::int32_t run = 0;
-    std::optional<Ticks> cycle_end;  // end of the cycle being walked back through
+    bool cycle_ended = false;  // flag + value, for the same GCC warning as above
+    Ticks cycle_end = 0;       // end of the cycle being walked back through
     std::size_t standard_index = standards.size();
 
     for (std::size_t i = statuses.size(); i-- > 1;) {
@@ -113,23 +119,24 @@ std::int32_t MachineHistory::CountGoodCyclesInRun() const
         const bool on_before = a.status.cycle == kCycleOn;
         const bool on_now = b.status.cycle == kCycleOn;
         if (!on_now && on_before) {
+            cycle_ended = true;
             cycle_end = b.time;
         } else if (on_now && !on_before) {
-            if (!cycle_end)
+            if (!cycle_ended)
                 break;  // the cycle is still running
             // The walk goes back in time, so the standard in force only
             // ever steps back.
-            while (standard_index > 0 && standards[standard_index - 1].time >= *cycle_end)
+            while (standard_index > 0 && standards[standard_index - 1].time >= cycle_end)
                 --standard_index;
             const CycleStandard standard =
                 standard_index > 0 ? standards[standard_index - 1].standard : CycleStandard();
             const CycleClass c = standard.type == CycleStandardType::CycleCount
                                      ? standard.ClassifyValue(b.count)
-                                     : standard.Classify(TicksBetween(b.time, *cycle_end));
+                                     : standard.Classify(TicksBetween(b.time, cycle_end));
             if (c != CycleClass::Good)
                 break;
             ++run;
-            cycle_end.reset();
+            cycle_ended = false;
         }
     }
     return run;

@@ -48,8 +48,9 @@ function(ovra_test subsystem)
   ovra_warnings(${target})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
-               LABELS ${subsystem})
+    # Discovery hands properties on as single values: one variable, one label
+    # here; more labels go through a TEST_INCLUDE_FILES script (tests/serial).
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS ${subsystem})
 endfunction()
 
 # ovra_bench(<name> DEPS <libraries...>): bench/<name>.cpp with Google Benchmark.

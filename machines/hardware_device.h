@@ -8,8 +8,8 @@ namespace ovra {
 // also the element of the machine runtime's device list.
 struct HardwareDevice {
     std::uint8_t code = 0;  // 0 means none
-    std::uint32_t versionMajor = 0;
-    std::uint32_t versionMinor = 0;
+    std::uint32_t version_major = 0;
+    std::uint32_t version_minor = 0;
     std::uint8_t online = 0;
 
     friend bool operator==(const HardwareDevice&, const HardwareDevice&) = default;

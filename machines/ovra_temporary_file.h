@@ -30,7 +30,7 @@ public:
 
     const std::filesystem::path& Path() const { return path_; }
     const std::filesystem::path& Base() const { return base_; }
-    bool IsOwned() const { return owned_.load(std::memory_order_acquire); }
+    bool Owned() const { return owned_.load(std::memory_order_acquire); }
 
     // The whole destruction, done early: the delete step, then the path is
     // freed. Never throws; a path that is already gone is no error.

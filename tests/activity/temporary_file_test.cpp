@@ -40,7 +40,7 @@ TEST_F(TemporaryFileTest, SharedFileGoesWithItsLastHolder)
     const fs::path path = Write("shared");
     OvraTemporaryFile source(path, true, base);
     auto shared = MakeSharedTemporaryFile(std::move(source));
-    EXPECT_FALSE(source.IsOwned());
+    EXPECT_FALSE(source.Owned());
     source.Release();  // the moved-from source deletes nothing
     EXPECT_TRUE(fs::exists(path));
 
@@ -192,7 +192,7 @@ TEST(TransferFile, NameAndOwnership)
     for (const auto& c : cases) {
         TransferFile file(final_path, c.temporary, 14, base);
         ASSERT_TRUE(file.file) << c.label;
-        EXPECT_EQ(file.file->IsOwned(), c.owned) << c.label;
+        EXPECT_EQ(file.file->Owned(), c.owned) << c.label;
         EXPECT_EQ(file.name, "P1.NC") << c.label;
         EXPECT_EQ(file.format, 14);
         EXPECT_FALSE(file.subFolder || file.startText);

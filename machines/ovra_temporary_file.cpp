@@ -1,5 +1,6 @@
 #include "machines/ovra_temporary_file.h"
 
+#include "foundation/app_path_configuration.h"
 #include "foundation/path_containment.h"
 
 #include <system_error>
@@ -39,6 +40,8 @@ void RemoveInside(const std::filesystem::path& base, const std::filesystem::path
 OvraTemporaryFile::OvraTemporaryFile(std::filesystem::path path, bool owned, std::filesystem::path base)
     : path_(std::move(path)), base_(std::move(base)), owned_(owned)
 {
+    if (owned && base_.empty())
+        base_ = AppPathConfiguration::Instance()->GetEphemeralFolder();
 }
 
 OvraTemporaryFile::OvraTemporaryFile(OvraTemporaryFile&& source) noexcept

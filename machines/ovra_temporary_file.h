@@ -11,10 +11,11 @@ namespace ovra {
 // deletes anything.
 //
 // An owned object removes its path only when it lies strictly inside the
-// folder it was made in (`base`: the ephemeral folder, or the upload folder it
-// was named in), never that folder itself, so a record built from a bad path
-// cannot remove a machine's programs. The destructor reads no registry and no
-// configuration: it often runs under a machine's lock.
+// folder it was made in (`base`: the upload folder it was named in, or the
+// ephemeral folder when none is given), never that folder itself, so a record
+// built from a bad path cannot remove a machine's programs. The base is
+// settled here, so the destructor reads no registry and no configuration: it
+// often runs under a machine's lock.
 class OvraTemporaryFile {
 public:
     OvraTemporaryFile() = default;

@@ -1,6 +1,5 @@
 #include "machines/transfer_file.h"
 
-#include "foundation/app_path_configuration.h"
 #include "foundation/clock.h"
 
 namespace ovra {
@@ -47,10 +46,7 @@ TransferFile::TransferFile(std::string_view name_, std::filesystem::path path_,
         file = MakeSharedTemporaryFile(OvraTemporaryFile(path, false));
         return;
     }
-    std::filesystem::path base = temporaryBase;
-    if (base.empty())
-        base = AppPathConfiguration::Instance()->GetEphemeralFolder();
-    file = MakeSharedTemporaryFile(OvraTemporaryFile(temporaryPath, true, std::move(base)));
+    file = MakeSharedTemporaryFile(OvraTemporaryFile(temporaryPath, true, temporaryBase));
 }
 
 TransferFile::TransferFile(std::filesystem::path path_, const std::filesystem::path& temporaryPath,

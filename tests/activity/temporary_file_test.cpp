@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 
 namespace ovra {
 namespace {
@@ -86,11 +88,22 @@ TEST_F(TemporaryFileTest, DeletesNothingOutsideItsFolder)
         OvraTemporaryFile b(base / ".." / "programs" / "P1.NC", true, base);
         OvraTemporaryFile c(base, true, base);                   // the folder itself
         OvraTemporaryFile d(base / "link" / "P1.NC", true, base);  // through a link
-        OvraTemporaryFile e(inside, true);                          // no folder recorded
+        OvraTemporaryFile e(inside, true);                          // outside the ephemeral folder
     }
     EXPECT_TRUE(fs::exists(outside));
     EXPECT_TRUE(fs::exists(inside));
     EXPECT_TRUE(fs::exists(base));
+}
+
+TEST(OvraTemporaryFile, WithoutAFolderItDeletesInTheEphemeralFolder)
+{
+    const fs::path ephemeral = AppPathConfiguration::Instance()->GetEphemeralFolder();
+    const fs::path path = NewTemporaryFilePath(*AppPathConfiguration::Instance());
+    fs::create_directories(ephemeral);
+    std::ofstream(path) << "N1";
+    ASSERT_TRUE(fs::exists(path));
+    { OvraTemporaryFile file(path, true); }
+    EXPECT_FALSE(fs::exists(path));
 }
 
 TEST_F(TemporaryFileTest, DeletingALinkKeepsItsTarget)

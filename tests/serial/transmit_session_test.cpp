@@ -42,6 +42,7 @@ public:
     }
 
     const std::filesystem::path& Path() const { return file_; }
+    void Rewrite(std::string_view program) { dir_.WriteFile(file_.filename(), program); }
 
     FakeTtySystem tty;
     RecordingReport report;
@@ -149,6 +150,21 @@ TEST(TransmitHeidenhain, AMissingFileLeavesTheControlWithoutAHeader)
     EXPECT_EQ(rig.Feed(""), "");
     EXPECT_EQ(rig.report.LastStatus(), "File not found");
     EXPECT_EQ(rig.Feed(Request("7")), kAck);  // waits for the next request
+    EXPECT_TRUE(rig.report.overs.empty());
+}
+
+TEST(TransmitHeidenhain, AFileDeletedMidTransferSendsNothingUntilItIsBack)
+{
+    TransmitRig rig(XonHeidenhain, "N1\nN2\n");
+    rig.Feed(Request("1"));
+    rig.Feed("");
+    EXPECT_EQ(rig.Feed(kAck), MakeHeidenhainBlock("N1"));
+    std::filesystem::remove(rig.Path());
+    EXPECT_EQ(rig.Feed(kAck), "");  // neither a block nor a premature end
+    EXPECT_EQ(rig.report.LastStatus(), "File not found");
+    EXPECT_EQ(rig.Feed(kNak), MakeHeidenhainBlock("N1"));
+    rig.Rewrite("N1\nN2\n");
+    EXPECT_EQ(rig.Feed(kAck), MakeHeidenhainBlock("N2"));
     EXPECT_TRUE(rig.report.overs.empty());
 }
 

@@ -53,6 +53,16 @@ bool SQLQueueManagerImplementation::LogIn(SqlConnection& connection, const SQLEx
     }
 }
 
+bool SQLQueueManagerImplementation::EnsureConnected()
+{
+    const SQLExportSettings settings = GetSettings();
+    if (!ExportUsable(settings))
+        return false;
+    if (!connected_)
+        connected_ = LogIn(*connection_, settings);
+    return connected_;
+}
+
 void SQLQueueManagerImplementation::SaveProgress(std::uint64_t offset)
 {
     progress_ = offset;

@@ -108,6 +108,10 @@ public:
     // off, the log-in failed, a statement failed or a stop was asked for.
     bool ExecuteQueueFile(std::istream& stream, bool first_pass);
 
+    // With export usable, logs the worker's connection in unless it is;
+    // false when export is off. Worker thread only.
+    bool EnsureConnected();
+
     // Logs in on `connection`; logs a failure (never the password).
     bool LogIn(SqlConnection& connection, const SQLExportSettings& settings);
 

@@ -5,5 +5,5 @@ if(OVRA_TSAN)
     TEST_PREFIX "threads."
     TEST_FILTER "SqlQueueWorker.*:SqlExportSqlite.*"
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "activity;threads")
+    PROPERTIES LABELS threads)
 endif()

@@ -55,6 +55,9 @@ protected:
         options.retry_pause = 1ms;
         options.first_backoff = 20ms;
         options.longest_backoff = 20ms;
+        // However slow the test machine, the entry is not set aside before
+        // the test has made its table.
+        options.attempts_before_dead = 1000;
         auto queue = std::make_unique<SQLQueueManagerImplementation>(logger_, options);
         queue->SetSettings(settings_);
         return queue;

@@ -25,8 +25,11 @@
 namespace ovra {
 
 class ILogger;
+class MachineHistory;
+class MachineStateTable;
 struct CycleStandard;
 struct MachineConfiguration;
+struct OverrideValues;
 
 // The process-wide SQL export: machine activity queued as statements in
 // "SQL1.sys" and run on SQL Server by a worker thread, and the part look-up.
@@ -94,6 +97,22 @@ public:
     std::filesystem::path TakenQueueFilePath() const;  // "SQL1.sys_tmp"
     std::filesystem::path ProgressFilePath() const;    // "SQL1.sys_tmp.pos"
     std::filesystem::path DeadQueueFilePath() const;   // "SQL1.sys_dead"
+
+    // The rows of one machine's shift, built from a snapshot of its history:
+    // the shift start, a row for every change of status, standard,
+    // overrides, operator and operation sequence from the shift start on,
+    // the cycle counts, and the shift end when `close_shift` is set. Adds
+    // nothing when export is off. False when building stopped on an
+    // exception; the rows added so far stay in the sink.
+    static bool BuildRecords(const SQLExportSettings& settings, const std::string& machine_name,
+                             const MachineHistory& history, const MachineStateTable& states,
+                             const ShiftPosition& shift, SQLRecordSink& sink, bool close_shift);
+    // One row with the values in force at its time; the optional override
+    // and ideal-time values only when their columns are named.
+    static void AddRecord(SQLRecordSink& sink, const SQLExportSettings& settings, const std::string& machine_name,
+                          Ticks time, std::int32_t shift, std::string state, std::string detail,
+                          const CycleStandard& standard, const OverrideValues& overrides,
+                          const std::string& operator_id, const std::string& operation_sequence);
 
     // Steps after the build of an export: compares the rows with what was
     // exported for this machine before, queues the deletes (of the current

@@ -52,6 +52,21 @@ protected:
     ~SQLQueueManager() = default;
 };
 
+// What an export reads of one machine, copied under the machine's lock: its
+// name, the history snapshot (the settled history when asked for), its state
+// table and its shift schedule.
+struct SQLExportMachineView {
+    std::string name;
+    std::shared_ptr<const MachineHistory> history;
+    std::shared_ptr<const MachineStateTable> states;
+    ShiftSchedule schedule;
+};
+
+// Gives the view of a machine (the registry's default entry for an absent
+// one), `settled` asking for the settled history; none when it cannot.
+using SQLExportMachineSource =
+    std::function<std::optional<SQLExportMachineView>(const MachineSpecifier& machine, bool settled)>;
+
 // How a queue reaches its files and database; tests replace the parts.
 struct SQLQueueOptions {
     // Folder of "SQL1.sys"; empty: the program folder.
@@ -86,7 +101,11 @@ public:
     SQLQueueManagerImplementation& operator=(const SQLQueueManagerImplementation&) = delete;
 
     void SetSettings(SQLExportSettings settings) override;
+    // Builds from the machine source's view outside the machine's lock, then
+    // queues the difference (QueueExportedRows).
     void ExportHistory(MachineSpecifier machine, ShiftPosition shift) override;
+    // Where ExportHistory finds machines: the machine registry sets it.
+    void SetMachineSource(SQLExportMachineSource source);
     bool LookUpPart(const MachineConfiguration& machine, CycleStandard& standard) override;
 
     SQLExportSettings GetSettings() const;
@@ -180,6 +199,8 @@ private:
 
     mutable std::mutex settings_mutex_;
     SQLExportSettings settings_;
+    SQLExportMachineSource machine_source_;       // guarded by settings_mutex_
+    bool logged_missing_source_ = false;          // guarded by settings_mutex_
     std::optional<std::string> logged_bad_name_;  // guarded by settings_mutex_
 
     std::thread worker_;  // last: starts when everything above is ready

@@ -1,9 +1,4 @@
-# The SQL export queue's worker tests start threads: under ThreadSanitizer
-# they also run labelled "threads" (tools/tsan.sh).
-if(OVRA_TSAN)
-  gtest_discover_tests(ovra_activity_tests
-    TEST_PREFIX "threads."
-    TEST_FILTER "SqlQueueWorker.*:SqlExportSqlite.*"
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS threads)
-endif()
+# The SQL export queue's worker tests start threads, so they also carry the
+# "threads" label (tools/tsan.sh); the labels are set once discovery has
+# listed the tests.
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_LIST_DIR}/thread_labels.cmake")

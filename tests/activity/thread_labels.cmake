@@ -1,0 +1,10 @@
+# Run by ctest after the discovery of ovra_activity_tests.
+set(activity_thread_tests "")
+foreach(test_name IN LISTS ovra_activity_tests_TESTS)
+  if(test_name MATCHES "^(SqlQueueWorker|SqlExportSqlite)\\.")
+    list(APPEND activity_thread_tests "${test_name}")
+  endif()
+endforeach()
+if(activity_thread_tests)
+  set_tests_properties(${activity_thread_tests} PROPERTIES LABELS "activity;threads")
+endif()

@@ -132,8 +132,8 @@ struct OdbcConnection::Handles {
     bool connected = false;
 };
 
-OdbcConnection::OdbcConnection(std::chrono::seconds login_timeout)
-    : handles_(std::make_unique<Handles>()), login_timeout_(login_timeout)
+OdbcConnection::OdbcConnection(std::chrono::seconds login_timeout, std::chrono::seconds query_timeout)
+    : handles_(std::make_unique<Handles>()), login_timeout_(login_timeout), query_timeout_(query_timeout)
 {
 }
 
@@ -200,6 +200,9 @@ void OdbcConnection::Execute(std::string_view statement, const std::vector<SqlVa
 
     Handle handle = Allocate(SQL_HANDLE_STMT, handles_->connection.Get(), SQL_HANDLE_DBC);
     const SQLHSTMT stmt = handle.Get();
+    // Not every driver knows the time-out; a refusal only means no limit.
+    SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT,
+                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(query_timeout_.count())), 0);
     if (!Succeeded(SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(positional.text.data())),
                               static_cast<SQLINTEGER>(positional.text.size()))))
         ThrowDiagnostics("Preparing a statement", SQL_HANDLE_STMT, stmt);

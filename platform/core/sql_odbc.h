@@ -11,9 +11,11 @@ namespace ovra {
 // driver (FreeTDS for SQL Server; the SQLite driver in tests).
 class OdbcConnection final : public SqlConnection {
 public:
-    // A log-in waits at most `login_timeout` for the server, so a stop request
-    // to the thread that logs in is answered within that time.
-    explicit OdbcConnection(std::chrono::seconds login_timeout = std::chrono::seconds(15));
+    // A log-in waits at most `login_timeout` for the server and a statement
+    // at most `query_timeout`, so a server that stops answering never holds
+    // the calling thread (and a stop request to it) for longer.
+    explicit OdbcConnection(std::chrono::seconds login_timeout = std::chrono::seconds(15),
+                            std::chrono::seconds query_timeout = std::chrono::seconds(60));
     ~OdbcConnection() override;
     OdbcConnection(const OdbcConnection&) = delete;
     OdbcConnection& operator=(const OdbcConnection&) = delete;
@@ -29,6 +31,7 @@ private:
     struct Handles;
     std::unique_ptr<Handles> handles_;
     std::chrono::seconds login_timeout_;
+    std::chrono::seconds query_timeout_;
 };
 
 }  // namespace ovra

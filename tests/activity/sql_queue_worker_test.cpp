@@ -1,5 +1,8 @@
 #include "activity/sql_queue_manager.h"
 #include "activity/sql_statement.h"
+#include "foundation/edition.h"
+#include "machines/cycle_standard.h"
+#include "machines/machine_configuration.h"
 #include "tests/activity/sql_fakes.h"
 #include "tests/support/temp_dir.h"
 
@@ -158,6 +161,23 @@ TEST_F(SqlQueueWorker, AppendsDuringProcessingWaitForTheNextTakeOver)
     database_->FailWhenFirstValueIs("");
     ASSERT_TRUE(database_->WaitFor([](const Statements& s) { return s.size() == 2; }));
     EXPECT_EQ(FirstValues(database_->Committed()), (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(SqlQueueWorker, PartLookUpFindsNothingAndLeavesTheStandard)
+{
+    auto queue = Start();
+    SQLExportSettings settings = ExportSettings();
+    settings.lookup_enabled = true;
+    queue->SetSettings(settings);
+    MachineConfiguration machine;
+    machine.name = "Mill";
+    CycleStandard standard;
+    standard.SetPartNumber("P-1");
+    standard.SetMinMaxLimits(10, 20);
+    const CycleStandard before = standard;
+    EXPECT_FALSE(queue->LookUpPart(machine, standard));
+    EXPECT_EQ(standard, before);
+    EXPECT_TRUE(database_->ConnectionStrings().empty());
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/asio/ssl/context.hpp>
 
 #include <openssl/ssl.h>
@@ -108,6 +110,14 @@ std::weak_ptr<HttpConnection> HttpClientManager::Request(HttpVerb verb, boost::u
                                                        std::move(body), std::move(handler), timeouts_.exchange);
     connection->Run();
     return connection;
+}
+
+bool HttpClientManager::Post(std::function<void()> work) {
+    if (network_->io.stopped()) {
+        return false;
+    }
+    asio::post(asio::make_strand(network_->io), std::move(work));
+    return true;
 }
 
 std::weak_ptr<Websocket> HttpClientManager::OpenWebsocket(boost::urls::url_view server_base_url,

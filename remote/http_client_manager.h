@@ -6,6 +6,7 @@
 #include <boost/url/url_view.hpp>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,10 @@ public:
                                           HttpResponseHandler handler);
     std::weak_ptr<HttpConnection> Request(HttpVerb verb, boost::urls::url_view url, std::optional<std::string> body,
                                           HttpResponseStatusHandler handler);
+
+    // Runs `work` on the network thread like a reply handler (for an outcome
+    // that needs no exchange); false, and `work` never runs, once stopped.
+    bool Post(std::function<void()> work);
 
     // Opens the WebSocket of the server with this base URL (always plain TCP,
     // whatever the scheme) and sends `first_message` once it is open.

@@ -4,3 +4,6 @@ target_link_libraries(ovra_remote_tests PRIVATE ovra_loopback_server)
 # carry the "threads" label (tools/tsan.sh). Discovery hands properties on as
 # single values: the labels are set once the discovered tests are known.
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_LIST_DIR}/thread_labels.cmake")
+target_link_libraries(ovra_remote_tests PRIVATE ovra_fake_server)
+target_compile_definitions(ovra_remote_tests PRIVATE
+  OVRA_FAKE_SERVER_FIXTURE="${PROJECT_SOURCE_DIR}/tests/support/fake_server/fixtures/shop.json")

@@ -3,6 +3,7 @@
 #include "foundation/no_case.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
@@ -21,6 +22,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -156,6 +158,7 @@ struct LoopbackServer::Impl {
     mutable std::condition_variable changed;
     std::function<ScriptedReply(const RecordedRequest&)> replier;
     WebsocketScript websocket_script;
+    std::vector<std::function<bool(const std::string&)>> pushers;  // false once the session is gone
     std::vector<RecordedRequest> requests;
     std::size_t request_count = 0;
     std::size_t websocket_message_count = 0;
@@ -215,8 +218,14 @@ private:
         if (error) {
             return;
         }
-        server_.RecordMessage(record_, beast::buffers_to_string(buffer_.data()));
+        std::string first = beast::buffers_to_string(buffer_.data());
         buffer_.consume(buffer_.size());
+        if (script_.accept_first_message && !script_.accept_first_message(first)) {
+            script_.messages.clear();
+            script_.oversized_message_bytes = 0;
+            script_.close_after_messages = true;
+        }
+        server_.RecordMessage(record_, std::move(first));
         // Frames written by hand in one write, so that several messages can
         // reach the client in one segment.
         for (const auto& message : script_.messages) {
@@ -248,15 +257,48 @@ private:
             if (self->script_.handshake_status != 101 || self->script_.close_after_messages) {
                 error_code ignored;
                 socket.shutdown(tcp::socket::shutdown_send, ignored);
+            } else {
+                self->AcceptPushes();
             }
             DrainThenClose(self, socket, self->sink_);
         });
+    }
+
+    // Pushed messages go out one write at a time, on the session's strand.
+    void AcceptPushes() {
+        std::weak_ptr<WebsocketSession> weak = shared_from_this();
+        std::lock_guard lock(server_.mutex);
+        server_.pushers.push_back([weak](const std::string& message) {
+            auto self = weak.lock();
+            if (!self) {
+                return false;
+            }
+            asio::post(self->ws_.get_executor(), [self, message] {
+                AppendFrame(self->pushed_.emplace_back(), 0x1, message);
+                if (self->pushed_.size() == 1) {
+                    self->WritePushed();
+                }
+            });
+            return true;
+        });
+    }
+
+    void WritePushed() {
+        auto& socket = ws_.next_layer().socket();
+        asio::async_write(socket, asio::buffer(pushed_.front()),
+                          [self = shared_from_this()](const error_code& error, std::size_t) {
+                              self->pushed_.pop_front();
+                              if (!error && !self->pushed_.empty()) {
+                                  self->WritePushed();
+                              }
+                          });
     }
 
     Impl& server_;
     websocket::stream<beast::tcp_stream> ws_;
     std::size_t record_;
     WebsocketScript script_;
+    std::deque<std::string> pushed_;
     beast::flat_buffer buffer_;
     std::string out_;
     std::array<char, 4096> sink_{};
@@ -392,7 +434,8 @@ LoopbackServer::LoopbackServer(Options options) : impl_(std::make_unique<Impl>(s
         impl.tls->use_certificate_chain(asio::buffer(impl.options.certificate_pem));
         impl.tls->use_private_key(asio::buffer(impl.options.key_pem), ssl::context::pem);
     }
-    const tcp::endpoint endpoint(asio::ip::make_address(impl.options.ipv6 ? "::1" : "127.0.0.1"), 0);
+    const tcp::endpoint endpoint(asio::ip::make_address(impl.options.ipv6 ? "::1" : "127.0.0.1"),
+                                impl.options.port);
     impl.acceptor.open(endpoint.protocol());
     impl.acceptor.set_option(asio::socket_base::reuse_address(true));
     impl.acceptor.bind(endpoint);
@@ -417,6 +460,12 @@ std::uint16_t LoopbackServer::Port() const {
 std::string LoopbackServer::BaseUrl() const {
     return std::string(impl_->options.tls ? "https://" : "http://") + (impl_->options.ipv6 ? "[::1]" : "127.0.0.1") +
            ":" + std::to_string(Port());
+}
+
+std::size_t LoopbackServer::PushWebsocketMessage(const std::string& message) {
+    std::lock_guard lock(impl_->mutex);
+    std::erase_if(impl_->pushers, [&](const auto& push) { return !push(message); });
+    return impl_->pushers.size();
 }
 
 void LoopbackServer::SetReply(ScriptedReply reply) {

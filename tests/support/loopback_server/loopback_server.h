@@ -44,6 +44,8 @@ struct WebsocketScript {
     bool close_after_messages = false;
     // Or ends the TCP connection without a close frame, as a crashed server would.
     bool drop_after_messages = false;
+    // When set and false for the client's first message: a close frame instead of the messages.
+    std::function<bool(const std::string&)> accept_first_message;
 };
 
 // One request as it arrived; the WebSocket messages the client sent are kept
@@ -73,6 +75,7 @@ public:
         std::string key_pem;          // with tls
         unsigned threads = 1;
         bool record = true;  // off for benchmarks: nothing is kept
+        std::uint16_t port = 0;  // 0: any free port
     };
 
     LoopbackServer();
@@ -96,6 +99,10 @@ public:
     // clients, over all connections) arrived; false after the time-out.
     bool WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
     bool WaitForWebsocketMessages(std::size_t count, std::chrono::milliseconds timeout) const;
+    // Sends one text message to every open WebSocket that has passed its
+    // first message; returns how many it went to.
+    std::size_t PushWebsocketMessage(const std::string& message);
+
     // Connections accepted so far.
     std::size_t AcceptedConnections() const;
 

@@ -120,7 +120,8 @@ public:
     void SetMachineStatus(const MachineSpecifier& machine, std::string_view state_name, HttpResponseHandler handler);
     void SetMachinePart(const MachineSpecifier& machine, const CycleStandard& part, HttpResponseHandler handler);
     // Both go to server 0 with the name the dialog gives. The listing's path
-    // conversion throws std::runtime_error "Cannot convert to UTF-8".
+    // goes through ToUtf8 (an unpaired surrogate becomes U+FFFD, which can only
+    // make a listing fail); a queued path must convert strictly or is not sent.
     void ListRemoteDirectory(TransferDirection direction, std::string_view machine_name, std::u16string_view path,
                              HttpResponseHandler handler);
     void QueueRemoteTransfer(TransferDirection direction, std::string_view machine_name, std::u16string_view path,

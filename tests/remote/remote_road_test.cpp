@@ -336,9 +336,6 @@ TEST_F(RemoteRoadTest, RequestsThatCannotBeSentReachTheHandlerAsErrorsOnTheNetwo
     road_->SetMachinePart(MachineSpecifier(0, 2, 2), CycleStandard{}, bad_body.Handler());
     EXPECT_EQ(bad_body.Get().second, UnwritableBodyError());
 
-    EXPECT_THROW(road_->ListRemoteDirectory(TransferDirection::Rx, "M", std::u16string(1, char16_t(0xD800)),
-                                            HttpResponseHandler{}),
-                 std::runtime_error);
     EXPECT_TRUE(server.Requests().empty());
 }
 

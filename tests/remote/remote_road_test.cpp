@@ -189,6 +189,7 @@ TEST_F(RemoteRoadTest, LoginStoresTokensAndRepeatsOnlyAfterMoreThanFortyFiveSeco
     EXPECT_EQ(road_->LastLoginTime(), 1'045 * kTicksPerSecond + 1);
     ASSERT_TRUE(b.WaitForRequests(2, kWait));
     EXPECT_EQ(b.Requests()[1].body, R"({"pass":"","token":"tok&B","type":"ovralt","user":""})");
+    ASSERT_TRUE(a.WaitForRequests(2, kWait));
     EXPECT_EQ(a.Requests().size(), 2u);  // nothing was sent in between
 }
 

@@ -1,6 +1,7 @@
 #include "remote/department_shifts.h"
 
 #include "foundation/json_value.h"
+#include "machines/machine_entry.h"
 #include "machines/monitoring_configuration.h"
 
 #include <algorithm>
@@ -129,6 +130,11 @@ DepartmentShiftList ReadDepartmentsFromJson(const JsonValue& departments) {
 
 void StoreMachineShift(MonitoringConfiguration& machine_monitoring, DepartmentShift plan) {
     machine_monitoring.department = std::move(plan);
+}
+
+void StoreMachineShift(MachineEntry& machine, DepartmentShift plan) {
+    std::lock_guard lock(machine.mutex);
+    StoreMachineShift(machine.configuration.monitoring, std::move(plan));
 }
 
 }  // namespace ovra

@@ -64,5 +64,8 @@ DepartmentShiftList ReadDepartmentsFromJson(const JsonValue& departments);
 // Gives a machine its department's plan: name, flag and the seven days. The
 // caller holds the machine's lock (and no other).
 void StoreMachineShift(MonitoringConfiguration& machine_monitoring, DepartmentShift plan);
+// The same under the entry's lock; the caller holds no other lock.
+class MachineEntry;
+void StoreMachineShift(MachineEntry& machine, DepartmentShift plan);
 
 }  // namespace ovra

@@ -6,12 +6,25 @@
 #include "foundation/json_writer.h"
 #include "foundation/session_state.h"
 #include "foundation/text_conversion.h"
+#include "machines/machine_entry.h"
+#include "machines/machine_registry.h"
 #include "remote/http_client_manager.h"
 #include "remote/server_online_flags.h"
 
 #include <utility>
 
 namespace ovra {
+
+MachineNameReader RegistryMachineNameReader(MachineRegistry& registry) {
+    return [&registry](const MachineSpecifier& machine) -> std::optional<std::string> {
+        MachineEntry& entry = registry.FindMachine(machine);
+        if (&entry == &MachineRegistry::DefaultMachine()) {
+            return std::nullopt;
+        }
+        std::lock_guard lock(entry.mutex);  // the registry's own lock is already released
+        return entry.configuration.name;
+    };
+}
 
 std::shared_ptr<RemoteRoad> RemoteRoad::Create(Services services) {
     return std::shared_ptr<RemoteRoad>(new RemoteRoad(std::move(services)));

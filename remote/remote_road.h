@@ -50,6 +50,10 @@ public:
 // returned as a copy; nullopt when the station does not know the machine.
 using MachineNameReader = std::function<std::optional<std::string>(const MachineSpecifier&)>;
 
+class MachineRegistry;
+// The reader over the station's registry: a machine without an entry is unknown.
+MachineNameReader RegistryMachineNameReader(MachineRegistry& registry);
+
 // The station's side of the server protocol, apart from any window: request
 // builders, the login keep-alive, the login reply and the logout chain.
 // `CMainFrame` delegates to it under the same names.

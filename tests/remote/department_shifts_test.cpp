@@ -1,6 +1,7 @@
 #include "remote/department_shifts.h"
 
 #include "foundation/json_reader.h"
+#include "machines/machine_entry.h"
 #include "machines/monitoring_configuration.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,12 @@ TEST(DepartmentShiftList, GetUpsertAssignAndStore) {
     StoreMachineShift(machine, list.Get("Weld"));
     EXPECT_EQ(machine.department.name, "Weld");
     EXPECT_EQ(machine.department.by_end, 0);  // the polarity travels unchanged
+
+    MachineEntry entry;
+    StoreMachineShift(entry, list.Get("Paint"));
+    std::lock_guard lock(entry.mutex);
+    EXPECT_EQ(entry.configuration.monitoring.department.name, "Paint");
+    EXPECT_EQ(entry.configuration.monitoring.department.by_end, 1);
 }
 
 TEST(DepartmentShiftList, ReadersSeeTheOldListOrTheNewOneNeverAMix) {

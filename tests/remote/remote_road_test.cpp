@@ -4,6 +4,8 @@
 #include "foundation/json_reader.h"
 #include "foundation/session_state.h"
 #include "machines/cycle_standard.h"
+#include "machines/machine_entry.h"
+#include "machines/machine_registry.h"
 #include "remote/http_client_manager.h"
 #include "remote/server_online_flags.h"
 #include "tests/remote/remote_test_support.h"
@@ -385,6 +387,18 @@ TEST_F(RemoteRoadTest, WebsocketSendsTheTokenFirstAndReceivesPushes) {
     }
     std::sort(firsts.begin(), firsts.end());
     EXPECT_EQ(firsts, (std::vector<std::string>{R"({"token":"stale"})", R"({"token":"tok"})"}));
+}
+
+TEST(RegistryMachineNameReader, ReadsTheConfiguredNameOfKnownMachinesOnly) {
+    MachineRegistry registry;
+    {
+        MachineEntry& entry = registry.GetMachine(MachineSpecifier(1, 2, 3));
+        std::lock_guard lock(entry.mutex);
+        entry.configuration.name = "Mill 7";
+    }
+    auto read = RegistryMachineNameReader(registry);
+    EXPECT_EQ(read(MachineSpecifier(1, 2, 3)), "Mill 7");
+    EXPECT_EQ(read(MachineSpecifier(1, 2, 4)), std::nullopt);
 }
 
 TEST(FakeOvradncServer, ServesTheShopFixture) {

@@ -162,8 +162,10 @@ TEST_F(UploadStoreTest, HostileNamesNeverTouchAnythingOutside)
         for (bool nd : {false, true}) {
             dnc_.flag_nd = nd;
             error_.clear();
-            EXPECT_TRUE(Store(Upload(text)).target.empty()) << text.size();
-            EXPECT_FALSE(error_.empty());
+            // ".." gets its extension and is the plain name "...NC"; the others are refused.
+            const fs::path target = Store(Upload(text)).target;
+            EXPECT_TRUE(target.empty() ? !error_.empty() : target == At("UP/...NC") || target == At("UP.NEW/...NC"))
+                << text.size() << " " << target;
             Store(Upload("P1", text));
             StoreOrphanUpload(dnc_, text, Upload({}).data, time_, error_, TransferLog{&log_, "M1"});
         }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -126,7 +128,10 @@ TEST_F(LoggerTest, ConcurrentWritersProduceWholeLines)
         EXPECT_EQ(count, kLines);
 }
 
-TEST(GetLogger, IsOneSharedObjectWritingBelowTheProgramFolder)
+// The process-wide folders are made once per process by whoever asks first,
+// so the check runs in a fresh process of its own: there GetLogger is the
+// first to ask, with the program folder pointing at the check's folder.
+int CheckSharedLoggerInFreshProcess()
 {
     test::TempDir home;
     ::setenv("OVRADNC_HOME", home.Path().c_str(), 1);
@@ -134,11 +139,25 @@ TEST(GetLogger, IsOneSharedObjectWritingBelowTheProgramFolder)
     ScopedClockOverride use_clock(clock);
     test::ScopedTimeZone zone(test::kCentralEuropeTz);
 
-    EXPECT_EQ(GetLogger(), GetLogger());
+    if (GetLogger() != GetLogger()) {
+        std::fputs("GetLogger returned two objects\n", stderr);
+        return 1;
+    }
     GetLogger()->LogError("first");
-    EXPECT_EQ(test::TempDir::ReadFile(home.Path() / "_LOGFILES" / "ErrorLog-2026.SYS"),
-              "03/14/2026 13:45:07, first\r\n");
-    ::unsetenv("OVRADNC_HOME");
+    const std::string text = test::TempDir::ReadFile(home.Path() / "_LOGFILES" / "ErrorLog-2026.SYS");
+    if (text != "03/14/2026 13:45:07, first\r\n") {
+        std::fprintf(stderr, "error log holds \"%s\"\n", text.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+TEST(GetLogger, IsOneSharedObjectWritingBelowTheProgramFolder)
+{
+    // "threadsafe" starts the test binary anew for the child instead of
+    // forking this process, whose folders another test may have made already.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(CheckSharedLoggerInFreshProcess()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "foundation/app_path_configuration.h"
 #include "foundation/clock.h"
+#include "machines/machine_registry.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/temp_dir.h"
 
@@ -153,6 +154,36 @@ TEST(ILoggerDefaults, OnlyErrorLinesReachALoggerThatKeepsThemAlone)
     logger.LogTransferForMachine(TransferLogKind::RxWasGood, "/f", MachineSpecifier(1, 2));
     logger.LogRelay(true, MachineSpecifier(1, 2));
     EXPECT_EQ(logger.lines, (std::vector<std::string>{"GROUP: 1, PORT: 2, M|m"}));
+}
+
+TEST(ReadRegisteredMachine, CopiesWhatTheLoggerNeedsOrTheDefaultEntry)
+{
+    // A server index of its own keeps this apart from other users of the
+    // process-wide registry.
+    const MachineSpecifier machine(731, 2, 5);
+    MachineConfiguration configuration;
+    configuration.name = "LATHE 9";
+    configuration.dnc.connection_kind = ConnectionKind::Serial;
+    configuration.dnc.value_fp = 0x0A000005;
+    configuration.dnc.value_ip = 5;
+    configuration.dnc.serial[0] = {4800, 2};
+    configuration.dnc.serial[1] = {19200, 3};
+    configuration.dnc.download_folder = "D:\\NC";
+    configuration.dnc.upload_folder = "D:\\UP";
+    GetMachineRegistry().ApplyConfiguration(machine, configuration);
+
+    const LoggedMachine read = ReadRegisteredMachine(machine);
+    EXPECT_EQ(read.name, "LATHE 9");
+    EXPECT_EQ(read.connection_kind, ConnectionKind::Serial);
+    EXPECT_EQ(read.value_fp, 0x0A000005u);
+    EXPECT_EQ(read.value_ip, 5);
+    EXPECT_EQ(read.serial, (DncSerialPort{19200, 3}));
+    EXPECT_EQ(read.download_folder, "D:\\NC");
+    EXPECT_EQ(read.upload_folder, "D:\\UP");
+
+    const LoggedMachine unknown = ReadRegisteredMachine(MachineSpecifier(731, 2, 6));
+    EXPECT_EQ(unknown.name, "");
+    EXPECT_EQ(unknown.connection_kind, ConnectionKind::Corla);
 }
 
 }  // namespace

@@ -172,6 +172,18 @@ private:
 
 }  // namespace
 
+ProgramTextForm TextFormOf(const DncConfiguration& dnc)
+{
+    ProgramTextForm form;
+    form.tape_start = dnc.tape_start;
+    form.tape_end = dnc.tape_end;
+    form.char_qu = dnc.char_qu;
+    form.value_nu = dnc.value_nu;
+    form.end_of_block = dnc.end_of_block;
+    form.transmit = dnc.transmit;
+    return form;
+}
+
 std::ostream& WriteProgramSeparator(std::ostream& out, const ProgramElement& element, TransferFormat format)
 {
     const bool known_format = format >= kFirstTypedFormat && format <= kLastTypedFormat;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activity/program_element.h"
+#include "machines/dnc_configuration.h"
 #include "machines/remote_request_settings.h"
 
 #include <cstdint>
@@ -28,6 +29,9 @@ struct ProgramTextForm {
     std::uint8_t end_of_block = 0;       // "EB:": kind of line end (EndOfBlockText)
     RemoteRequestSettings transmit{0};   // per-line edits (FilterTransferLine)
 };
+
+// The text writers' view of a machine's DNC configuration.
+ProgramTextForm TextFormOf(const DncConfiguration& dnc);
 
 // Replaces every LF of `text` by `end_of_block`.
 void ReplaceLineFeeds(std::string& text, std::string_view end_of_block);

@@ -93,14 +93,7 @@ void Convert(const DncConfiguration& dnc, const UploadToStore& upload, const Tra
 void ConvertUploadedProgram(std::ostream& out, const DncConfiguration& dnc, std::istream& in, std::string_view name,
                             std::uint8_t format, std::string_view start_text)
 {
-    ProgramTextForm form;
-    form.tape_start = dnc.tape_start;
-    form.tape_end = dnc.tape_end;
-    form.char_qu = dnc.char_qu;
-    form.value_nu = dnc.value_nu;
-    form.end_of_block = dnc.end_of_block;
-    form.transmit = dnc.transmit;
-    WriteProgramText(out, form, in, name.substr(0, name.find('\0')), format, start_text, false);
+    WriteProgramText(out, TextFormOf(dnc), in, name.substr(0, name.find('\0')), format, start_text, false);
 }
 
 void MoveFileReplacing(const fs::path& source, const fs::path& target, std::error_code& ec)

@@ -29,7 +29,6 @@ namespace fs = std::filesystem;
 constexpr TransferFormat kSendFormat = 2;
 constexpr std::size_t kMaxCombinedEntries = 255;
 
-bool IsTyped(TransferFormat format) { return format >= 2 && format <= 13; }
 
 void Fail(TransferFileSet& result, std::string text, std::string_view log_line, const TransferLog& log)
 {
@@ -126,14 +125,14 @@ private:
         }
         const std::string name = p.path.filename().string();
         const std::string start_text = StartTextOf(dnc_, p.startText);
-        if (p.copyToOutbox != 0 && !IsTyped(p.format)) {
+        if (p.copyToOutbox != 0 && !IsMazatrolFormat(p.format)) {
             QueueOutboxCopy(*in, name, p.format, start_text);
             RewindStream(*in);
         }
 
         OvraTemporaryFile prepared = NewOwnedTemporaryFile(paths_);
         std::ofstream out(prepared.Path(), std::ios::binary | std::ios::trunc);
-        if (IsTyped(p.format)) {
+        if (IsMazatrolFormat(p.format)) {
             PositionElementStream(*in, p.format);
             ProgramElement element;
             while (ReadTypedElement(*in, element, p.format)) {
@@ -217,7 +216,7 @@ private:
         bool typed = false;
         bool text = false;
         for (const TransferFile& file : result_.files)
-            (IsTyped(file.format) ? typed : text) = true;
+            (IsMazatrolFormat(file.format) ? typed : text) = true;
         if (typed && text) {
             Fail(result_, std::string(kMixedCombinedDownloadText), kMixedCombinedDownloadText, log_);
             return;
@@ -297,7 +296,9 @@ private:
         {
             std::ofstream out(combined.Path(), std::ios::binary | std::ios::trunc);
             const ProgramElement end{kElementEnd, {}};
-            for (const ProgramElement* block : {&end, &count, &directory, &MazatrolHeaderEndBlock(), &end})
+            const std::initializer_list<const ProgramElement*> header{&end, &count, &directory,
+                                                                     &MazatrolHeaderEndBlock(), &end};
+            for (const ProgramElement* block : header)
                 WriteProgramSeparator(out, *block, kSendFormat);
             for (const WorkEntry& entry : entries) {
                 CopyProgram(out, result_.files[entry.file], entry.program, model);

@@ -130,7 +130,7 @@ bool ReadPartNumberFromProgram(CycleStandard& standard, const std::filesystem::p
         return false;
     if (format == 0)
         format = DetectTransferFormat(path);
-    if (format >= 2 && format <= 13)
+    if (IsMazatrolFormat(format))
         return ReadStructuredPartNumber(standard, in, configuration, format);
     return ReadTextPartNumber(standard, in, configuration);
 }

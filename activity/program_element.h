@@ -20,6 +20,8 @@ inline constexpr TransferFormat kFirstTypedFormat = 1;
 inline constexpr TransferFormat kLastTypedFormat = 13;
 
 constexpr bool IsPlainTextFormat(TransferFormat format) { return format == 14 || format == 15; }
+// The Mazatrol formats, read and written element by element.
+constexpr bool IsMazatrolFormat(TransferFormat format) { return format >= 2 && format <= 13; }
 
 // Frame characters of the typed formats.
 inline constexpr char kStx = 0x02;

@@ -16,7 +16,7 @@ bool HasWildcard(std::string_view pattern) { return pattern.find_first_of("*?") 
 
 std::string_view ExtensionPattern(const RemoteRequestSettings& settings, TransferFormat format)
 {
-    if (format >= 2 && format <= 13)
+    if (IsMazatrolFormat(format))
         return settings.text_12;
     if (format == 15)
         return settings.text_13;

@@ -18,7 +18,6 @@ bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsLetter(char c) { return IsUpper(c) || (c >= 'a' && c <= 'z'); }
 unsigned Code(char c) { return static_cast<unsigned char>(c); }
 
-bool IsTypedMazatrolFormat(TransferFormat format) { return format >= 2 && format <= 13; }
 
 }  // namespace
 
@@ -36,7 +35,7 @@ void UploadAnalysis::ReadFile(const std::filesystem::path& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return;
-    if (IsTypedMazatrolFormat(format_)) {
+    if (IsMazatrolFormat(format_)) {
         PositionElementStream(in, format_);
         ProgramElement element;
         while (ReadTypedElement(in, element, format_))
@@ -116,7 +115,7 @@ void UploadAnalysis::AddLine(std::string_view line)
 
 void UploadAnalysis::Finish()
 {
-    if (!programs_.empty() || !IsTypedMazatrolFormat(format_))
+    if (!programs_.empty() || !IsMazatrolFormat(format_))
         return;
     TransferFile program = template_;
     const std::optional<std::string> name = info_.name_block ? info_.ProgramName() : std::nullopt;

@@ -18,6 +18,7 @@
 #include <fmt/format.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 
 namespace ovra {
@@ -25,7 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool IsTyped(TransferFormat format) { return format >= 2 && format <= 13; }
 
 bool IsOneOf(std::uint8_t value, std::initializer_list<std::uint8_t> set)
 {
@@ -154,7 +154,7 @@ public:
         templ.time = time_;
         UploadAnalysis analysis(configuration_, std::move(templ), files_.combined.format,
                                 entry_.runtime.history.CurrentCycleStandard());
-        if (IsTyped(files_.combined.format))
+        if (IsMazatrolFormat(files_.combined.format))
             ConvertTyped(analysis, data);
         else
             ConvertText(analysis, data);
@@ -308,7 +308,7 @@ private:
     std::vector<TransferFile> Decide(UploadAnalysis& analysis)
     {
         const TransferFormat format = files_.combined.format;
-        if (IsTyped(format))
+        if (IsMazatrolFormat(format))
             return DecideMazatrol(analysis);
         if (format == kWholeProgramFormat)
             return analysis.Programs();
@@ -512,7 +512,7 @@ bool CopyBetweenTexts(std::istream& in, std::ostream& out, std::string_view star
 std::uint8_t TargetFormatForModel(std::uint8_t format, std::uint8_t model)
 {
     static constexpr std::uint8_t kTargets[] = {5, 7, 8, 10, 11, 13};
-    if (!IsTyped(format) || model < 1 || model > 6)
+    if (!IsMazatrolFormat(format) || model < 1 || model > 6)
         return format;
     return kTargets[model - 1];
 }

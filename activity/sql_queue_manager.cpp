@@ -27,6 +27,8 @@ SQLQueueOptions WithDefaults(SQLQueueOptions options)
         options.make_connection = [] { return std::make_unique<OdbcConnection>(); };
     if (!options.connection_string)
         options.connection_string = [](const SQLExportSettings& settings) { return ExportConnectionString(settings); };
+    if (!options.machine_source)
+        options.machine_source = RegistryExportMachineView;
     return options;
 }
 
@@ -50,7 +52,8 @@ SQLQueueManagerImplementation::SQLQueueManagerImplementation(std::shared_ptr<ILo
     : logger_(std::move(logger)),
       options_(WithDefaults(std::move(options))),
       folder_(QueueFolder(options_)),
-      connection_(options_.make_connection())
+      connection_(options_.make_connection()),
+      machine_source_(options_.machine_source)
 {
     if (options_.start_worker)
         worker_ = std::thread([this] { WorkerThread(); });

@@ -67,6 +67,11 @@ struct SQLExportMachineView {
 using SQLExportMachineSource =
     std::function<std::optional<SQLExportMachineView>(const MachineSpecifier& machine, bool settled)>;
 
+// The station's source: the machine's registry entry (the shared default
+// entry for a machine without one), copied under the entry's own lock, which
+// is released before the view is returned.
+std::optional<SQLExportMachineView> RegistryExportMachineView(const MachineSpecifier& machine, bool settled);
+
 // How a queue reaches its files and database; tests replace the parts.
 struct SQLQueueOptions {
     // Folder of "SQL1.sys"; empty: the program folder.
@@ -84,6 +89,8 @@ struct SQLQueueOptions {
     int attempts_before_dead = 10;
     // Between two log lines of a log-in that keeps failing.
     std::chrono::milliseconds login_log_interval{std::chrono::minutes(1)};
+    // Where ExportHistory finds machines; empty: the machine registry.
+    SQLExportMachineSource machine_source;
     // Tests that drive ExecuteQueueFile themselves start no worker.
     bool start_worker = true;
 };
@@ -104,7 +111,8 @@ public:
     // Builds from the machine source's view outside the machine's lock, then
     // queues the difference (QueueExportedRows).
     void ExportHistory(MachineSpecifier machine, ShiftPosition shift) override;
-    // Where ExportHistory finds machines: the machine registry sets it.
+    // Replaces where ExportHistory finds machines; an empty source makes
+    // exports queue nothing (logged once).
     void SetMachineSource(SQLExportMachineSource source);
     bool LookUpPart(const MachineConfiguration& machine, CycleStandard& standard) override;
 

@@ -2,7 +2,9 @@
 #include "activity/sql_queue_manager.h"
 #include "activity/sql_statement.h"
 #include "foundation/clock.h"
+#include "machines/locked_machine.h"
 #include "machines/machine_history.h"
+#include "machines/machine_registry.h"
 #include "machines/machine_state_table.h"
 #include "tests/activity/sql_fakes.h"
 #include "tests/support/scoped_time_zone.h"
@@ -111,6 +113,7 @@ TEST_F(SqlExportHistory, SettledHistoryIsAskedForWhenSet)
 
 TEST_F(SqlExportHistory, InvalidMachineDisabledExportOrNoSourceQueueNothing)
 {
+    queue_->SetMachineSource({});
     queue_->ExportHistory(MachineSpecifier(0, 4, 1), ShiftPosition{});
     queue_->ExportHistory(MachineSpecifier(0, 4, 1), ShiftPosition{});
     EXPECT_THAT(logger_->Lines(), ElementsAre(HasSubstr("no machine registry")));
@@ -123,6 +126,55 @@ TEST_F(SqlExportHistory, InvalidMachineDisabledExportOrNoSourceQueueNothing)
     queue_->ExportHistory(MachineSpecifier(0, 4, 1), ShiftPosition{});
     EXPECT_TRUE(asked_.empty());
     EXPECT_FALSE(std::filesystem::exists(queue_->QueueFilePath()));
+}
+
+TEST_F(SqlExportHistory, WithoutAHookTheRegistryEntryIsExportedSettledWhenAsked)
+{
+    // A setup at 07:00, then an alarm the settled history leaves out (setup
+    // credit drops a trailing status that is neither production nor setup).
+    struct Case {
+        MachineSpecifier machine;
+        bool settled;
+        std::size_t rows;
+    };
+    for (const Case& c : {Case{MachineSpecifier(3, 14, 6), false, 3}, Case{MachineSpecifier(3, 14, 7), true, 2}}) {
+        SCOPED_TRACE(c.settled);
+        {
+            LockedMachine locked(GetMachineRegistry().GetMachine(c.machine));
+            MachineConfiguration& configuration = locked.RawConfiguration();
+            configuration.name = "Registry lathe";
+            configuration.monitoring.department.schedule = view_.schedule;
+            configuration.monitoring.setup_credit = true;
+            StateRecord setup;
+            setup.time = kDay + 7 * kTicksPerHour;
+            setup.status.state = kSetupState;
+            StateRecord alarm;
+            alarm.time = kDay + 7 * kTicksPerHour + 30 * kTicksPerMinute;
+            alarm.status.state = kAlarmState;
+            locked.History().statuses = {setup, alarm};
+        }
+        SQLExportSettings settings = ExportSettings();
+        settings.settled_history = c.settled;
+        queue_->SetSettings(settings);
+        queue_->ExportHistory(c.machine, ShiftPosition{});
+
+        std::vector<std::string> machines, states;
+        {
+            std::ifstream stream(queue_->QueueFilePath(), std::ios::binary);
+            QueueFileReader reader(stream, 0);
+            QueueEntry entry;
+            while (reader.Next(entry) == QueueRead::entry) {
+                machines.push_back(entry.values.at(1));
+                states.push_back(entry.values.at(3));
+            }
+        }
+        std::filesystem::remove(queue_->QueueFilePath());
+        EXPECT_THAT(machines, ::testing::Each(std::string("Registry lathe")));
+        ASSERT_EQ(states.size(), c.rows);
+        EXPECT_EQ(states[0], "_SH_START");
+        EXPECT_EQ(states[1], "_SETUP");
+        EXPECT_EQ(queue_->ExportedRows(c.machine).size(), c.rows);
+    }
 }
 
 }  // namespace

@@ -72,4 +72,14 @@ MachineUpdate MakeLegacyUpdate(std::uint32_t kind, std::uint32_t number)
     return update;
 }
 
+EmailMessage MakeEmailMessage(std::string recipients, std::string subject, std::string body)
+{
+    return EmailMessage(std::move(recipients), std::move(subject), std::move(body));
+}
+
+OutboxValueText MakeTimedText(Ticks time, std::string text)
+{
+    return OutboxValueText{static_cast<std::uint64_t>(time), std::move(text)};
+}
+
 }  // namespace ovra

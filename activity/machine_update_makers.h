@@ -1,6 +1,9 @@
 #pragma once
 
+#include "foundation/time_ticks.h"
 #include "machines/cycle_standard.h"
+#include "machines/email_message.h"
+#include "machines/machine_runtime.h"
 #include "machines/machine_update.h"
 #include "machines/override_values.h"
 #include "machines/state_id.h"
@@ -23,5 +26,10 @@ MachineUpdate MakeDprintCycleUpdate(bool cycleOn);
 // The legacy command table's form: `number` is the state (packed index and
 // kind) for kinds 5 and 6 and is dropped for every other kind.
 MachineUpdate MakeLegacyUpdate(std::uint32_t kind, std::uint32_t number);
+
+// The records the outboxes of a machine's runtime take.
+EmailMessage MakeEmailMessage(std::string recipients, std::string subject, std::string body);
+// A text with its time for the text outbox (QueueValueText).
+OutboxValueText MakeTimedText(Ticks time, std::string text);
 
 }  // namespace ovra

@@ -1,12 +1,14 @@
 #include "activity/upload_report.h"
 
+#include "activity/machine_update_makers.h"
+#include "activity/temporary_paths.h"
 #include "foundation/read_line.h"
+#include "machines/machine_entry.h"
 #include "nc/compare_report.h"
 
 #include <fmt/format.h>
 
 #include <fstream>
-#include <system_error>
 
 namespace ovra {
 
@@ -24,9 +26,9 @@ void AppendReportLines(std::string& body, std::istream& report)
     }
 }
 
-UploadReport ReportUploadedProgram(const DncConfiguration& dnc, std::string_view machine,
-                                   const std::filesystem::path& program, const std::filesystem::path& counterpart,
-                                   const std::filesystem::path& report)
+UploadReport CompareUploadedProgram(const DncConfiguration& dnc, std::string_view machine,
+                                    const std::filesystem::path& program, const std::filesystem::path& counterpart,
+                                    const std::filesystem::path& report)
 {
     UploadReport result;
     const std::string& recipients = dnc.receive.text_1;
@@ -42,9 +44,29 @@ UploadReport ReportUploadedProgram(const DncConfiguration& dnc, std::string_view
         std::ifstream in(report, std::ios::binary);
         AppendReportLines(result.body, in);
     }
-    std::error_code ignored;
-    std::filesystem::remove(report, ignored);
+    result.keep_report = dnc.flag_cp && !*result.identical;
     return result;
+}
+
+std::optional<bool> ReportUploadedProgram(MachineEntry& machine, const AppPathConfiguration& paths,
+                                          const std::filesystem::path& program,
+                                          const std::optional<std::filesystem::path>& counterpart)
+{
+    const DncConfiguration& dnc = machine.configuration.dnc;
+    const std::string& name = machine.configuration.name;
+    // Owned from the start: whatever path the steps below take, the report
+    // goes with its last holder unless the outbox keeps it.
+    std::shared_ptr<OvraTemporaryFile> report = MakeSharedTemporaryFile(NewOwnedTemporaryFile(paths));
+    // Without a counterpart (none lies inside the download folder) the
+    // program is compared with itself, which makes no comparison.
+    const UploadReport result =
+        CompareUploadedProgram(dnc, name, program, counterpart.value_or(program), report->Path());
+    if (result.keep_report)
+        machine.runtime.QueueFile(OutboxFile{std::move(report), fmt::format("COMPARE-{}", name)});
+    report.reset();
+    if (result.email)
+        machine.runtime.QueueEmail(MakeEmailMessage(dnc.receive.text_1, "UPLOAD", result.body));
+    return result.identical;
 }
 
 }  // namespace ovra

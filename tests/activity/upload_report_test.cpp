@@ -53,13 +53,13 @@ TEST_F(UploadReportTest, IdenticalOrSamePath)
 {
     const fs::path same = dir_.WriteFile("DN/P1.NC", "%\nO1\nG01 X1.\n%\n");
     dnc_.flag_ec = true;
-    UploadReport result = ReportUploadedProgram(dnc_, "M1", program_, same, report_);
+    UploadReport result = CompareUploadedProgram(dnc_, "M1", program_, same, report_);
     EXPECT_EQ(result.identical, true);
     EXPECT_TRUE(result.email);
     EXPECT_EQ(result.body, "Machine M1 uploaded " + program_.string());
-    EXPECT_FALSE(fs::exists(report_));
+    EXPECT_FALSE(result.keep_report);
 
-    result = ReportUploadedProgram(dnc_, "M1", program_, program_, report_);
+    result = CompareUploadedProgram(dnc_, "M1", program_, program_, report_);
     EXPECT_FALSE(result.identical.has_value());
 }
 
@@ -67,22 +67,22 @@ TEST_F(UploadReportTest, DifferencesJoinTheBodyOnlyWithEc)
 {
     const fs::path other = dir_.WriteFile("DN/P1.NC", "%\nO1\nG01 X2.\n%\n");
     dnc_.flag_ec = true;
-    UploadReport result = ReportUploadedProgram(dnc_, "M1", program_, other, report_);
+    UploadReport result = CompareUploadedProgram(dnc_, "M1", program_, other, report_);
     EXPECT_EQ(result.identical, false);
     EXPECT_GT(result.body.size(), ("Machine M1 uploaded " + program_.string() + "\r\n").size());
-    EXPECT_FALSE(fs::exists(report_));
+    EXPECT_FALSE(result.keep_report);  // "CP:" is clear
 
     dnc_.flag_ec = false;
     dnc_.flag_cp = true;
     dnc_.receive.text_1.clear();
-    result = ReportUploadedProgram(dnc_, "M1", program_, other, report_);
+    result = CompareUploadedProgram(dnc_, "M1", program_, other, report_);
     EXPECT_EQ(result.identical, false);  // compared, but no e-mail
     EXPECT_FALSE(result.email);
     EXPECT_EQ(result.body, "");
-    EXPECT_FALSE(fs::exists(report_));  // nothing in this edition keeps the report
+    EXPECT_TRUE(result.keep_report);
 
     dnc_.flag_cp = false;
-    result = ReportUploadedProgram(dnc_, "M1", program_, other, report_);
+    result = CompareUploadedProgram(dnc_, "M1", program_, other, report_);
     EXPECT_FALSE(result.identical.has_value());
 }
 

@@ -1,4 +1,5 @@
 #include "activity/store_uploaded_programs.h"
+#include "activity/temporary_paths.h"
 #include "foundation/app_path_configuration.h"
 #include "foundation/edition.h"
 #include "foundation/text_conversion.h"
@@ -34,11 +35,17 @@ public:
     std::vector<std::string> lines;
 };
 
+fs::path MadeFolder(const fs::path& folder)
+{
+    fs::create_directories(folder);
+    return folder;
+}
+
 // A machine "M1" with upload, download and third folders below a temporary
 // folder, made in the given edition (the outboxes exist only in edition 1).
 class StoreUploadedProgramsTest : public ::testing::Test {
 protected:
-    explicit StoreUploadedProgramsTest(std::uint8_t edition = 1) : edition_(edition), paths_(dir_.Path() / "home")
+    explicit StoreUploadedProgramsTest(std::uint8_t edition = 1) : edition_(edition), paths_(MadeFolder(dir_.Path() / "home"))
     {
         const char* previous = std::getenv("OVRADNC_PATHMAP");
         if (previous)

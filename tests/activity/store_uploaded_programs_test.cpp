@@ -5,12 +5,12 @@
 #include "foundation/text_conversion.h"
 #include "machines/logger.h"
 #include "machines/machine_entry.h"
+#include "tests/support/scoped_path_map.h"
 #include "tests/support/temp_dir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -45,12 +45,9 @@ fs::path MadeFolder(const fs::path& folder)
 // folder, made in the given edition (the outboxes exist only in edition 1).
 class StoreUploadedProgramsTest : public ::testing::Test {
 protected:
-    explicit StoreUploadedProgramsTest(std::uint8_t edition = 1) : edition_(edition), paths_(MadeFolder(dir_.Path() / "home"))
+    explicit StoreUploadedProgramsTest(std::uint8_t edition = 1)
+        : edition_(edition), paths_(MadeFolder(dir_.Path() / "home"))
     {
-        const char* previous = std::getenv("OVRADNC_PATHMAP");
-        if (previous)
-            previous_map_ = previous;
-        setenv("OVRADNC_PATHMAP", ("X:=" + dir_.Path().string()).c_str(), 1);
         for (const char* folder : {"UP", "DN", "OR"})
             fs::create_directories(dir_.Path() / folder);
         machine_.configuration.name = "M1";
@@ -62,13 +59,6 @@ protected:
         dnc.value_rg = -1;
         options_.paths = &paths_;
         options_.logger = &log_;
-    }
-    ~StoreUploadedProgramsTest() override
-    {
-        if (previous_map_)
-            setenv("OVRADNC_PATHMAP", previous_map_->c_str(), 1);
-        else
-            unsetenv("OVRADNC_PATHMAP");
     }
 
     // A received program whose data lies in its own owned file in the upload folder.
@@ -90,7 +80,7 @@ protected:
     test::TempDir dir_;
     EditionOverride edition_;
     AppPathConfiguration paths_;
-    std::optional<std::string> previous_map_;
+    test::ScopedPathMap path_map_{dir_.Path()};
     MachineEntry machine_;  // after the edition: its runtime makes the outboxes
     TransferFileSet received_;
     UploadStoreOptions options_;

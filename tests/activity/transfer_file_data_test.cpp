@@ -1,9 +1,9 @@
 #include "activity/transfer_file_data.h"
+#include "tests/support/scoped_path_map.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,24 +17,14 @@ class ResolveTransferFilePathTest : public ::testing::Test {
 protected:
     ResolveTransferFilePathTest()
     {
-        if (const char* previous = std::getenv("OVRADNC_PATHMAP"))
-            previous_map_ = previous;
-        setenv("OVRADNC_PATHMAP", ("X:=" + dir_.Path().string()).c_str(), 1);
         fs::create_directories(dir_.Path() / "DN");
         dnc_.download_folder = "X:\\DN";
         dnc_.transmit.text_11 = ".NC";
         dnc_.value_th = -1;
     }
-    ~ResolveTransferFilePathTest() override
-    {
-        if (previous_map_)
-            setenv("OVRADNC_PATHMAP", previous_map_->c_str(), 1);
-        else
-            unsetenv("OVRADNC_PATHMAP");
-    }
 
     test::TempDir dir_;
-    std::optional<std::string> previous_map_;
+    test::ScopedPathMap path_map_{dir_.Path()};
     DncConfiguration dnc_;
 };
 

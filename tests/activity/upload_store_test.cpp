@@ -1,12 +1,12 @@
 #include "activity/upload_store.h"
 #include "foundation/calendar.h"
 #include "machines/logger.h"
+#include "tests/support/scoped_path_map.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -49,10 +49,6 @@ class UploadStoreTest : public ::testing::Test {
 protected:
     UploadStoreTest() : zone_(test::kCentralEuropeTz)
     {
-        const char* previous = std::getenv("OVRADNC_PATHMAP");
-        if (previous)
-            previous_map_ = previous;
-        setenv("OVRADNC_PATHMAP", ("X:=" + dir_.Path().string()).c_str(), 1);
         for (const char* folder : {"UP", "DN", "OR"})
             fs::create_directories(dir_.Path() / folder);
         dnc_.upload_folder = "X:\\UP";
@@ -61,13 +57,6 @@ protected:
         dnc_.receive.text_12 = ".NC";
         dnc_.value_rg = -1;
         time_ = FromLocalDateAndTime(CalendarDate{2024, 3, 5}, (14 * 3600 + 7 * 60 + 9) * kTicksPerSecond);
-    }
-    ~UploadStoreTest() override
-    {
-        if (previous_map_)
-            setenv("OVRADNC_PATHMAP", previous_map_->c_str(), 1);
-        else
-            unsetenv("OVRADNC_PATHMAP");
     }
 
     UploadToStore Upload(std::string name, std::string sub_folder = {}, std::string bytes = "%\nO1\n%\n")
@@ -87,7 +76,7 @@ protected:
 
     test::TempDir dir_;
     test::ScopedTimeZone zone_;
-    std::optional<std::string> previous_map_;
+    test::ScopedPathMap path_map_{dir_.Path()};
     DncConfiguration dnc_;
     Ticks time_ = 0;
     int count_ = 0;

@@ -85,11 +85,14 @@ std::uint8_t StoreUploadedPrograms(MachineEntry& machine, TransferFileSet& recei
             received.error = true;
         }
 
-        if (stored && program.copyToOutbox != 0)
-            machine.runtime.QueueFile(
-                OutboxFile{std::make_shared<OvraTemporaryFile>(program.path, false), std::string()});
+        if (!stored)
+            continue;
+        // The data now lies in its final place, which nothing may delete.
+        program.file = MakeSharedTemporaryFile(OvraTemporaryFile(program.path, false));
+        if (program.copyToOutbox != 0)
+            machine.runtime.QueueFile(OutboxFile{program.file, std::string()});
+        received.files.push_back(std::move(program));
     }
-    received.files = std::move(programs);
     return verdict;
 }
 

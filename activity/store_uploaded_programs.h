@@ -28,14 +28,14 @@ struct UploadStoreOptions {
 // program with a name under its stored name (backups, hold file, the "OF:"
 // conversion) and then compared with the program sent to the machine and
 // reported; one without a name as an orphan. A program without data first
-// takes the received data of `received.combined`. Every program that was
-// stored leaves with its final path; one whose `copyToOutbox` is set is also
-// handed to the machine's file outbox, never to be deleted there. Each failure
-// replaces `received.errorText`, marks `received.error`, is logged under the
-// machine's name, and the loop goes on. Afterwards `received.files` are the
-// programs. Returns the result of the last comparison made (1 identical,
-// 0 different), 0 when none was made. Locks the machine (the lock is
-// recursive, so a caller may already hold it).
+// takes the received data of `received.combined`. Each program that was
+// stored is appended to `received.files` with its final path and an unowned
+// file there; one whose `copyToOutbox` is set is also handed to the machine's
+// file outbox. Each failure replaces `received.errorText`, marks
+// `received.error`, is logged under the machine's name, and the loop goes on
+// with the next program. Returns the result of the last comparison made
+// (1 identical, 0 different), 0 when none was made. Locks the machine (the
+// lock is recursive, so a caller may already hold it).
 std::uint8_t StoreUploadedPrograms(MachineEntry& machine, TransferFileSet& received,
                                    std::vector<TransferFile> programs, Ticks time,
                                    const UploadStoreOptions& options = {});

@@ -6,11 +6,11 @@
 #include "activity/mazatrol.h"
 #include "activity/program_search.h"
 #include "activity/program_writers.h"
+#include "activity/store_uploaded_programs.h"
 #include "activity/temporary_paths.h"
 #include "activity/transfer_line_filter.h"
 #include "activity/transfer_text_utilities.h"
 #include "activity/upload_analysis.h"
-#include "activity/upload_report.h"
 #include "activity/upload_store.h"
 #include "foundation/read_line.h"
 #include "machines/machine_entry.h"
@@ -72,46 +72,6 @@ private:
     std::string_view text_;
     std::string pending_;
 };
-
-// The interim store loop: each program in its place (named or orphan), then
-// compared; the last comparison gives the verdict.
-std::uint8_t StoreReceivedPrograms(const MachineConfiguration& configuration, TransferFileSet& received,
-                                   std::vector<TransferFile>& programs, Ticks time, bool without_comments,
-                                   const AppPathConfiguration& paths, const TransferLog& log)
-{
-    const DncConfiguration& dnc = configuration.dnc;
-    std::uint8_t verdict = 0;
-    for (TransferFile& program : programs) {
-        const fs::path data = TemporaryPathOf(program.file);
-        fs::path target;
-        if (program.name && !program.name->empty()) {
-            UploadToStore upload;
-            upload.data = data;
-            upload.path = program.path;
-            upload.name = *program.name;
-            upload.sub_folder = program.subFolder.value_or(std::string());
-            upload.without_comments = without_comments;
-            const StoredUpload stored = StoreNamedUpload(dnc, upload, time, received.errorText, log);
-            target = stored.target;
-            if (!target.empty() && stored.counterpart) {
-                const UploadReport report = ReportUploadedProgram(dnc, configuration.name, target,
-                                                                  *stored.counterpart, NewTemporaryFilePath(paths));
-                if (report.identical)
-                    verdict = *report.identical ? 1 : 0;
-            }
-        } else {
-            target = StoreOrphanUpload(dnc, configuration.name, data, time, received.errorText, log);
-        }
-        if (target.empty()) {
-            received.error = true;
-            continue;
-        }
-        program.path = target;
-        program.file = MakeSharedTemporaryFile(OvraTemporaryFile(target, false));
-        received.files.push_back(program);
-    }
-    return verdict;
-}
 
 class UploadProcessing {
 public:
@@ -181,8 +141,11 @@ public:
             if (!program.file || program.file->Path().empty())
                 program.file = files_.combined.file;
         }
-        outcome_.verdict = StoreReceivedPrograms(configuration_, outcome_.received, to_store, time_,
-                                                 lines_read_ && !comment_seen_, paths_, log_);
+        UploadStoreOptions store;
+        store.without_comments = lines_read_ && !comment_seen_;
+        store.paths = &paths_;
+        store.logger = log_.logger;
+        outcome_.verdict = StoreUploadedPrograms(entry_, outcome_.received, std::move(to_store), time_, store);
         Journal();
         return std::move(outcome_);
     }

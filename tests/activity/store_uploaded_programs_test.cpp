@@ -190,12 +190,10 @@ TEST_F(StoreUploadedProgramsTest, FailuresAreReportedAndTheLoopGoesOn)
     // result, and the failures after it keep it.
     EXPECT_EQ(Store({hostile, Program("P4.NC", "new"), without_data, vanished, unnamed_vanished}), 1);
 
-    ASSERT_EQ(received_.files.size(), 5u);
-    EXPECT_EQ(received_.files[0].path, fs::path());  // nothing stored: the path stays
-    EXPECT_EQ(received_.files[1].path, At("UP/P4.NC"));
-    EXPECT_EQ(received_.files[2].path, At("UP/P3.NC"));
-    EXPECT_EQ(received_.files[3].path, fs::path());
-    EXPECT_EQ(received_.files[4].path, fs::path());
+    // Only what was stored is in the set.
+    ASSERT_EQ(received_.files.size(), 2u);
+    EXPECT_EQ(received_.files[0].path, At("UP/P4.NC"));
+    EXPECT_EQ(received_.files[1].path, At("UP/P3.NC"));
     EXPECT_FALSE(fs::exists(At("x")));
     EXPECT_FALSE(fs::exists(At("x.NC")));
 

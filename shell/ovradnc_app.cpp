@@ -1,5 +1,6 @@
 #include "shell/ovradnc_app.h"
 
+#include "activity/runtime_sync.h"
 #include "shell/application_title.h"
 #include "shell/main_frame.h"
 
@@ -20,6 +21,8 @@ COVRADNCApp::~COVRADNCApp()
 
 bool COVRADNCApp::InitInstance()
 {
+    // Before any configuration is stored in the registry.
+    InstallRuntimeSync();
     main_frame_ = std::make_unique<CMainFrame>();
     main_frame_->show();
     return true;

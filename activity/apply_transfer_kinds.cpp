@@ -11,14 +11,6 @@ namespace ovra {
 
 namespace {
 
-UpdateEffect Effect(std::uint32_t outcome, ReplyCategory reply)
-{
-    UpdateEffect effect;
-    effect.outcome = outcome;
-    effect.reply = reply;
-    return effect;
-}
-
 TransferJournalEntry JournalEntry(Ticks time, const TransferFileSet& files)
 {
     TransferJournalEntry entry;
@@ -33,12 +25,12 @@ TransferJournalEntry JournalEntry(Ticks time, const TransferFileSet& files)
 
 UpdateEffect ApplyDirectoryListing(MachineEntry&, MachineUpdate&, Ticks)
 {
-    return Effect(UpdateOutcome::Unchanged, ReplyCategory::Transfer);
+    return MakeEffect(UpdateOutcome::Unchanged, ReplyCategory::Transfer);
 }
 
 UpdateEffect ApplyDownload(MachineEntry& entry, MachineUpdate& update, Ticks)
 {
-    UpdateEffect effect = Effect(UpdateOutcome::Unchanged, ReplyCategory::Transfer);
+    UpdateEffect effect = MakeEffect(UpdateOutcome::Unchanged, ReplyCategory::Transfer);
     const DncConfiguration& dnc = entry.configuration.dnc;
     const TransferLog log{nullptr, entry.configuration.name};
     TransferFileSet& toSend = effect.toSend;
@@ -60,7 +52,7 @@ UpdateEffect ApplyDownload(MachineEntry& entry, MachineUpdate& update, Ticks)
 
 UpdateEffect ApplyDownloaded(MachineEntry& entry, MachineUpdate& update, Ticks time)
 {
-    UpdateEffect effect = Effect(UpdateOutcome::Changed, ReplyCategory::Error);
+    UpdateEffect effect = MakeEffect(UpdateOutcome::Changed, ReplyCategory::Error);
     if (entry.configuration.monitoring.download_starts_setup) {
         MachineUpdate setup(UpdateKind::RequestState);
         setup.state = SetupStateId();
@@ -85,7 +77,7 @@ UpdateEffect ApplyDownloaded(MachineEntry& entry, MachineUpdate& update, Ticks t
 
 UpdateEffect ApplyUpload(MachineEntry&, MachineUpdate&, Ticks)
 {
-    UpdateEffect effect = Effect(UpdateOutcome::Changed, ReplyCategory::Transfer);
+    UpdateEffect effect = MakeEffect(UpdateOutcome::Changed, ReplyCategory::Transfer);
     if (!effect.received.files.empty())
         effect.reply = ReplyCategory::Upload;
     return effect;

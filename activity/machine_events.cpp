@@ -12,14 +12,6 @@ namespace ovra {
 
 namespace {
 
-UpdateEffect Effect(std::uint32_t outcome, ReplyCategory reply)
-{
-    UpdateEffect effect;
-    effect.outcome = outcome;
-    effect.reply = reply;
-    return effect;
-}
-
 // Board events change the status by force and without a comment.
 std::uint32_t ChangeForBoard(MachineEntry& entry, bool online, Ticks time)
 {
@@ -50,22 +42,22 @@ UpdateEffect ApplyHardwareOnline(MachineEntry& entry, const MachineUpdate& updat
 {
     const HardwareDevice device = update.device.value_or(HardwareDevice{});
     if (device.code == 0 || !SetDeviceOnline(entry.runtime.devices, device))
-        return Effect(UpdateOutcome::Unchanged, ReplyCategory::Error);
+        return MakeEffect(UpdateOutcome::Unchanged, ReplyCategory::Error);
 
     if (IsBoardDevice(device)) {
         entry.device_online_time = time;
-        return Effect(ChangeForBoard(entry, true, time), ReplyCategory::Status);
+        return MakeEffect(ChangeForBoard(entry, true, time), ReplyCategory::Status);
     }
     // The first report after start only tells what was there all along.
     if (entry.runtime.update_flag)
         ComposeHardwareEmail(entry, true);
     entry.runtime.update_flag = 1;
-    return Effect(UpdateOutcome::Changed, ReplyCategory::Error);
+    return MakeEffect(UpdateOutcome::Changed, ReplyCategory::Error);
 }
 
 UpdateEffect ApplyHardwareOffline(MachineEntry& entry, const MachineUpdate& update, Ticks time)
 {
-    UpdateEffect effect = Effect(UpdateOutcome::Unchanged, ReplyCategory::Error);
+    UpdateEffect effect = MakeEffect(UpdateOutcome::Unchanged, ReplyCategory::Error);
     DeviceList& devices = entry.runtime.devices;
     // A status change below may not touch the list, but copy the codes to
     // walk so the loop never depends on it.
@@ -100,12 +92,12 @@ UpdateEffect ApplyHardwareOffline(MachineEntry& entry, const MachineUpdate& upda
 UpdateEffect ApplyBoardOnline(MachineEntry& entry, Ticks time)
 {
     entry.device_online_time = time;
-    return Effect(ChangeForBoard(entry, true, time), ReplyCategory::Status);
+    return MakeEffect(ChangeForBoard(entry, true, time), ReplyCategory::Status);
 }
 
 UpdateEffect ApplyBoardLost(MachineEntry& entry, Ticks time)
 {
-    return Effect(LoseBoard(entry, time), ReplyCategory::Status);
+    return MakeEffect(LoseBoard(entry, time), ReplyCategory::Status);
 }
 
 UpdateEffect ApplyBoardDevicesLost(MachineEntry& entry, Ticks time)
@@ -121,7 +113,7 @@ UpdateEffect ApplyStateTimeCheck(MachineEntry& entry, Ticks time)
 {
     // Whoever sends this kind has decided that the time limit is reached.
     ComposeStateTimeEmail(entry, time);
-    return Effect(UpdateOutcome::Unchanged, ReplyCategory::Status);
+    return MakeEffect(UpdateOutcome::Unchanged, ReplyCategory::Status);
 }
 
 UpdateEffect ApplyCycleCount(MachineEntry& entry, const MachineUpdate& update, Ticks time)
@@ -140,13 +132,13 @@ UpdateEffect ApplyCycleCount(MachineEntry& entry, const MachineUpdate& update, T
     } else {
         shortCycles = 0;
     }
-    return Effect(UpdateOutcome::Changed, ReplyCategory::PartCount);
+    return MakeEffect(UpdateOutcome::Changed, ReplyCategory::PartCount);
 }
 
 UpdateEffect ApplyInstantEmail(MachineEntry& entry, const MachineUpdate& update, Ticks time)
 {
     ComposeInstantEmail(entry, time, update.text);
-    return Effect(UpdateOutcome::Unchanged, ReplyCategory::Error);
+    return MakeEffect(UpdateOutcome::Unchanged, ReplyCategory::Error);
 }
 
 }  // namespace ovra

@@ -14,14 +14,6 @@ namespace ovra {
 
 namespace {
 
-UpdateEffect Effect(std::uint32_t outcome, ReplyCategory reply)
-{
-    UpdateEffect effect;
-    effect.outcome = outcome;
-    effect.reply = reply;
-    return effect;
-}
-
 std::uint32_t Added(bool added)
 {
     return added ? UpdateOutcome::Changed : UpdateOutcome::Unchanged;
@@ -37,7 +29,7 @@ UpdateEffect EnterState(MachineEntry& entry, const MachineUpdate& update, Ticks 
     if (status.cycle == kCycleLoading)
         status.cycle = kCycleOff;
     const bool force = update.kind == UpdateKind::ForceState;
-    return Effect(ChangeStatus(entry, status, time, force, update.text), ReplyCategory::State);
+    return MakeEffect(ChangeStatus(entry, status, time, force, update.text), ReplyCategory::State);
 }
 
 // Kinds 11-13. The value is unsigned on the wire; one past the signed range
@@ -55,7 +47,7 @@ UpdateEffect SetOneOverride(MachineEntry& entry, const MachineUpdate& update, Ti
         overrides.SetSpindleOverride(percent);
     else
         overrides.SetRapidOverride(percent);
-    return Effect(Added(history.AddOverrides(overrides, time)), ReplyCategory::Error);
+    return MakeEffect(Added(history.AddOverrides(overrides, time)), ReplyCategory::Error);
 }
 
 UpdateEffect SetLock(MachineEntry& entry, bool on, Ticks time)
@@ -66,13 +58,13 @@ UpdateEffect SetLock(MachineEntry& entry, bool on, Ticks time)
     const bool added = runtime.history.AddStatus(status, time);
     if (added)
         runtime.lock_report = on ? 1 : 2;
-    return Effect(Added(added), ReplyCategory::Status);
+    return MakeEffect(Added(added), ReplyCategory::Status);
 }
 
 // A forced change without comment, as the machine's own signals make them.
 UpdateEffect Signal(MachineEntry& entry, const MachineStatus& status, Ticks time, std::string_view comment = {})
 {
-    return Effect(ChangeStatus(entry, status, time, true, comment), ReplyCategory::Status);
+    return MakeEffect(ChangeStatus(entry, status, time, true, comment), ReplyCategory::Status);
 }
 
 MachineStatus WithState(MachineStatus status, StateId state)
@@ -86,7 +78,7 @@ UpdateEffect Leave(MachineEntry& entry, StateKind kind, Ticks time)
 {
     const MachineStatus current = entry.runtime.history.CurrentStatus();
     if (current.state.kind != kind)
-        return Effect(UpdateOutcome::Unchanged, ReplyCategory::Status);
+        return MakeEffect(UpdateOutcome::Unchanged, ReplyCategory::Status);
     return Signal(entry, WithState(current, kProductionState), time);
 }
 
@@ -102,7 +94,7 @@ UpdateEffect CancelCycle(MachineEntry& entry)
         runtime.history.ReplaceLastStatus(status);
         runtime.cycle_flag = 1;
     }
-    return Effect(UpdateOutcome::Changed, ReplyCategory::Status);
+    return MakeEffect(UpdateOutcome::Changed, ReplyCategory::Status);
 }
 
 // Kinds 41 and 42: the ring keeps the latest texts.
@@ -112,7 +104,7 @@ UpdateEffect KeepMachineText(MachineEntry& entry, MachineUpdate& update, Ticks t
     if (ring.size() >= MachineRuntime::kTextRingSize)
         ring.pop_front();
     ring.push_back({time, std::move(update.text), update.kind == UpdateKind::MachineTextMarked ? 1u : 0u});
-    return Effect(UpdateOutcome::Changed, ReplyCategory::Error);
+    return MakeEffect(UpdateOutcome::Changed, ReplyCategory::Error);
 }
 
 UpdateEffect Dispatch(MachineEntry& entry, MachineUpdate& update, Ticks time)
@@ -120,25 +112,25 @@ UpdateEffect Dispatch(MachineEntry& entry, MachineUpdate& update, Ticks time)
     MachineHistory& history = entry.runtime.history;
     const MachineStatus current = history.CurrentStatus();
     switch (update.kind) {
-    case UpdateKind::StatusQuery: return Effect(UpdateOutcome::Unchanged, ReplyCategory::Status);
-    case UpdateKind::PartQuery: return Effect(UpdateOutcome::Unchanged, ReplyCategory::Part);
-    case UpdateKind::PartCountQuery: return Effect(UpdateOutcome::Unchanged, ReplyCategory::PartCount);
-    case UpdateKind::OperatorQuery: return Effect(UpdateOutcome::Unchanged, ReplyCategory::Operator);
+    case UpdateKind::StatusQuery: return MakeEffect(UpdateOutcome::Unchanged, ReplyCategory::Status);
+    case UpdateKind::PartQuery: return MakeEffect(UpdateOutcome::Unchanged, ReplyCategory::Part);
+    case UpdateKind::PartCountQuery: return MakeEffect(UpdateOutcome::Unchanged, ReplyCategory::PartCount);
+    case UpdateKind::OperatorQuery: return MakeEffect(UpdateOutcome::Unchanged, ReplyCategory::Operator);
     case UpdateKind::RequestState:
     case UpdateKind::ForceState: return EnterState(entry, update, time);
     case UpdateKind::SetOperator:
-        return Effect(Added(history.AddOperator(update.text, time)), ReplyCategory::Operator);
+        return MakeEffect(Added(history.AddOperator(update.text, time)), ReplyCategory::Operator);
     case UpdateKind::SetOperationSequence:
-        return Effect(Added(history.AddOperationSequence(update.text, time)), ReplyCategory::Error);
+        return MakeEffect(Added(history.AddOperationSequence(update.text, time)), ReplyCategory::Error);
     case UpdateKind::SetJobNumber:
-        return Effect(Added(history.AddJobNumber(update.text, time)), ReplyCategory::Error);
+        return MakeEffect(Added(history.AddJobNumber(update.text, time)), ReplyCategory::Error);
     case UpdateKind::SetPart:
-        return Effect(Added(history.AddCycleStandard(update.cycleStandard, time)), ReplyCategory::Part);
+        return MakeEffect(Added(history.AddCycleStandard(update.cycleStandard, time)), ReplyCategory::Part);
     case UpdateKind::FeedOverride:
     case UpdateKind::SpindleOverride:
     case UpdateKind::RapidOverride: return SetOneOverride(entry, update, time);
     case UpdateKind::SetOverrides:
-        return Effect(Added(history.AddOverrides(update.overrides, time)), ReplyCategory::Error);
+        return MakeEffect(Added(history.AddOverrides(update.overrides, time)), ReplyCategory::Error);
     case UpdateKind::LockOn: return SetLock(entry, true, time);
     case UpdateKind::LockOff: return SetLock(entry, false, time);
     case UpdateKind::HardwareOnline: return ApplyHardwareOnline(entry, update, time);
@@ -160,7 +152,7 @@ UpdateEffect Dispatch(MachineEntry& entry, MachineUpdate& update, Ticks time)
         const bool fromDprint = update.value == 1u;
         const std::uint32_t outcome = update.kind == UpdateKind::CycleOn ? StartCycle(entry, time, fromDprint)
                                                                          : EndCycle(entry, time, fromDprint);
-        return Effect(outcome, ReplyCategory::Status);
+        return MakeEffect(outcome, ReplyCategory::Status);
     }
     case UpdateKind::LoadingOff: {
         MachineStatus status = current;
@@ -172,7 +164,7 @@ UpdateEffect Dispatch(MachineEntry& entry, MachineUpdate& update, Ticks time)
     case UpdateKind::CycleCount: return ApplyCycleCount(entry, update, time);
     case UpdateKind::PartsMade:
         history.AddPartCounts(CountValue(update), 0);
-        return Effect(UpdateOutcome::Changed, ReplyCategory::PartCount);
+        return MakeEffect(UpdateOutcome::Changed, ReplyCategory::PartCount);
     case UpdateKind::CancelCycle: return CancelCycle(entry);
     case UpdateKind::BoardDevicesLost: return ApplyBoardDevicesLost(entry, time);
     case UpdateKind::DirectoryListing: return ApplyDirectoryListing(entry, update, time);
@@ -186,7 +178,7 @@ UpdateEffect Dispatch(MachineEntry& entry, MachineUpdate& update, Ticks time)
     }
     // 38 and 40 are unused kinds; anything outside 1-43 is unknown.
     const std::uint32_t outcome = IsKnownUpdateKind(update.kind) ? UpdateOutcome::Unchanged : UpdateOutcome::UnknownKind;
-    return Effect(outcome, ReplyCategory::Error);
+    return MakeEffect(outcome, ReplyCategory::Error);
 }
 
 // Whether the main window should learn of a change: transfers and machine

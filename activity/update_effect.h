@@ -30,4 +30,13 @@ struct UpdateEffect {
     TransferFileSet toSend;                       // programs to send to the machine
 };
 
+// An effect with only its outcome and reply category set.
+inline UpdateEffect MakeEffect(std::uint32_t outcome, ReplyCategory reply)
+{
+    UpdateEffect effect;
+    effect.outcome = outcome;
+    effect.reply = reply;
+    return effect;
+}
+
 }  // namespace ovra

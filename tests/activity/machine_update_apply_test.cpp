@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <stdexcept>
 #include <string>
 #include <atomic>
@@ -20,6 +21,8 @@
 
 namespace ovra {
 namespace {
+
+using namespace std::string_literals;
 
 constexpr Ticks kDay = kTicksPerDay;
 // Monday 2026-01-05 00:00 UTC.
@@ -410,10 +413,10 @@ TEST_F(ApplyUpdateTest, ApplyUpdateNowUsesTheClock)
 // The placeholders of a reply: which fill the first occurrence, which all.
 TEST(ReplyPlaceholders, FirstOrEveryOccurrence)
 {
-    const std::string text("a\x0E b\x0E c\x03 d\x03", 12);
-    EXPECT_EQ(FillPlaceholders(text, {{0x0E, "N"}, {0x03, "C", true}}), std::string("aN b\x0E cC dC"));
+    const std::string text = "a\x0E b\x0E c\x03 d\x03"s;
+    EXPECT_EQ(FillPlaceholders(text, {{0x0E, "N"}, {0x03, "C", true}}), "aN b\x0E cC dC"s);
     // A value holding a placeholder byte is not filled again.
-    EXPECT_EQ(FillPlaceholders(std::string("\x0E-\x13", 3), {{0x0E, "\x13"}, {0x13, "S"}}), std::string("\x13-S"));
+    EXPECT_EQ(FillPlaceholders("\x0E-\x13"s, {{0x0E, "\x13"}, {0x13, "S"}}), "\x13-S"s);
 }
 
 TEST_F(ApplyUpdateTest, AcknowledgementsAreDecodedFromCaretText)
@@ -469,8 +472,8 @@ TEST_F(TransferReplies, UploadRepliesNameTheReceivedProgram)
 {
     const std::filesystem::path program = dir_.WriteFile("O1000.NC", "%\nO1000\n%\n");
     DncConfiguration& dnc = entry_.configuration.dnc;
-    dnc.reply_received_good = std::string("(\x0E|\x0C|\x03|\x03|\x0B)", 11);
-    dnc.reply_received_error = std::string("(ERR\x1E \x0E\x1E)", 10);
+    dnc.reply_received_good = "(\x0E|\x0C|\x03|\x03|\x0B)"s;
+    dnc.reply_received_error = "(ERR\x1E \x0E\x1E)"s;
 
     struct Case {
         std::optional<std::uint32_t> verdict;
@@ -499,7 +502,7 @@ TEST_F(TransferReplies, UploadRepliesNameTheReceivedProgram)
     UpdateEffect missing;
     missing.reply = ReplyCategory::Upload;
     missing.received.files.emplace_back(dir_.Path() / "gone.NC", std::filesystem::path(), 14);
-    dnc.reply_received_good = std::string("\x0C\x0B", 2);
+    dnc.reply_received_good = "\x0C\x0B"s;
     EXPECT_EQ(Reply(missing), "-1 ????" "-??" "-??");
 }
 
@@ -550,6 +553,9 @@ TEST(ApplyUpdateLocked, TwoThreadsKeepOneMachineConsistent)
     constexpr int kRounds = 400;
     std::atomic<Ticks> clock{kNow};
     const auto next = [&] { return clock.fetch_add(kTicksPerSecond); };
+    // The first status starts the history's period; texts from before it
+    // would be folded into it.
+    ApplyUpdateLocked(entry, Update(UpdateKind::BoardOnline), next());
 
     std::thread cycles([&] {
         for (int i = 0; i < kRounds; ++i) {

@@ -5,11 +5,11 @@
 #include "foundation/clock.h"
 #include "machines/locked_machine.h"
 #include "machines/machine_registry.h"
+#include "tests/support/scoped_path_map.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -452,10 +452,9 @@ TEST_F(TransferReplies, TildeReplyCarriesTheDownloadFolderListing)
 {
     dir_.WriteFile("O1000.NC", "%\n");
     dir_.WriteFile("O2000.NC", "%\n");
-    const std::string map = "D:\\=" + dir_.Path().string();
-    ASSERT_EQ(setenv("OVRADNC_PATHMAP", map.c_str(), 1), 0);
+    const test::ScopedPathMap map(dir_.Path());
     DncConfiguration& dnc = entry_.configuration.dnc;
-    dnc.download_folder = "D:\\";
+    dnc.download_folder = "X:\\";
     dnc.reply_not_found = "~~";
     dnc.end_of_block = 2;
 
@@ -464,7 +463,6 @@ TEST_F(TransferReplies, TildeReplyCarriesTheDownloadFolderListing)
     effect.toSend.error = true;
     effect.toSend.errorText = "O1234";
     EXPECT_EQ(Reply(effect), "~~");
-    unsetenv("OVRADNC_PATHMAP");
     EXPECT_EQ(effect.toSend.errorText, "%\nO6666\n(2)\r\n(XO1000.NC)\r\n(XO2000.NC)\r\n");
 }
 
@@ -517,11 +515,10 @@ TEST(ApplyUpdateLocked, AnExceptionLeavesTheMachineFree)
 {
     test::TempDir dir;
     dir.WriteFile("O1000.NC", "%\n");
-    const std::string map = "D:\\=" + dir.Path().string();
-    ASSERT_EQ(setenv("OVRADNC_PATHMAP", map.c_str(), 1), 0);
+    const test::ScopedPathMap map(dir.Path());
     MachineRegistry registry;
     MachineEntry& entry = registry.GetMachine(MachineSpecifier(0, 1, 1));
-    entry.configuration.dnc.download_folder = "D:\\";
+    entry.configuration.dnc.download_folder = "X:\\";
 
     MachineUpdate update(UpdateKind::Download);
     update.files.files.emplace_back();
@@ -532,7 +529,6 @@ TEST(ApplyUpdateLocked, AnExceptionLeavesTheMachineFree)
         ScopedClockOverride installed(clock);
         EXPECT_THROW(ApplyUpdateLocked(entry, std::move(update), kNow), std::runtime_error);
     }
-    unsetenv("OVRADNC_PATHMAP");
 
     bool free = false;
     std::thread other([&] {

@@ -6,13 +6,13 @@
 #include "foundation/calendar.h"
 #include "machines/logger.h"
 #include "machines/machine_configuration.h"
+#include "tests/support/scoped_path_map.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -48,9 +48,6 @@ class TransferFixture : public ::testing::Test {
 protected:
     TransferFixture() : zone_(kCentralEuropeTz)
     {
-        if (const char* previous = std::getenv("OVRADNC_PATHMAP"))
-            previous_map_ = previous;
-        setenv("OVRADNC_PATHMAP", ("X:=" + dir_.Path().string()).c_str(), 1);
         for (const char* folder : {"DN", "UP", "OR"})
             std::filesystem::create_directories(dir_.Path() / folder);
         machine_.name = "LATHE 1";
@@ -58,14 +55,6 @@ protected:
         machine_.dnc.upload_folder = "X:\\UP";
         machine_.dnc.third_folder = "X:\\OR";
     }
-    ~TransferFixture() override
-    {
-        if (previous_map_)
-            setenv("OVRADNC_PATHMAP", previous_map_->c_str(), 1);
-        else
-            unsetenv("OVRADNC_PATHMAP");
-    }
-
     std::filesystem::path Download() const { return dir_.Path() / "DN"; }
     std::filesystem::path Upload() const { return dir_.Path() / "UP"; }
     std::filesystem::path Third() const { return dir_.Path() / "OR"; }
@@ -98,7 +87,7 @@ protected:
 
     ScopedTimeZone zone_;
     TempDir dir_;
-    std::optional<std::string> previous_map_;
+    ScopedPathMap map_{dir_.Path()};
     AppPathConfiguration paths_{StationFolder(dir_)};
     MachineConfiguration machine_;
     KeptErrorLines log_;

@@ -1,52 +1,38 @@
 #include "activity/apply_transfer_kinds.h"
 
+#include "activity/directory_listing.h"
+#include "activity/download_preparation.h"
 #include "activity/machine_emails.h"
 #include "activity/machine_update_apply.h"
 #include "activity/part_lookup.h"
-#include "activity/program_search.h"
 #include "activity/transfer_log.h"
+#include "activity/upload_processing.h"
+#include "foundation/app_path_configuration.h"
 #include "machines/machine_entry.h"
 
 namespace ovra {
 
 namespace {
 
-TransferJournalEntry JournalEntry(Ticks time, const TransferFileSet& files)
-{
-    TransferJournalEntry entry;
-    entry.time = time;
-    entry.kind = files.kind;
-    for (const TransferFile& file : files.files)
-        entry.paths.push_back(file.path);
-    return entry;
-}
+TransferLog LogOf(const MachineEntry& entry) { return TransferLog{nullptr, entry.configuration.name}; }
 
 }  // namespace
 
-UpdateEffect ApplyDirectoryListing(MachineEntry&, MachineUpdate&, Ticks)
+UpdateEffect ApplyDirectoryListing(MachineEntry& entry, MachineUpdate& update, Ticks)
 {
-    return MakeEffect(UpdateOutcome::Unchanged, ReplyCategory::Transfer);
+    UpdateEffect effect = MakeEffect(UpdateOutcome::Unchanged, ReplyCategory::Transfer);
+    effect.toSend = WriteDirectoryListing(entry.configuration, update.files.combined.path, update.files.kind,
+                                          *AppPathConfiguration::Instance(), LogOf(entry));
+    return effect;
 }
 
 UpdateEffect ApplyDownload(MachineEntry& entry, MachineUpdate& update, Ticks)
 {
     UpdateEffect effect = MakeEffect(UpdateOutcome::Unchanged, ReplyCategory::Transfer);
-    const DncConfiguration& dnc = entry.configuration.dnc;
-    const TransferLog log{nullptr, entry.configuration.name};
-    TransferFileSet& toSend = effect.toSend;
-    toSend.kind = update.files.kind;
-    for (const TransferFile& requested : update.files.files) {
-        const std::string name = requested.name.value_or(std::string());
-        const std::vector<std::filesystem::path> found = FindProgramFiles(
-            dnc, dnc.DownloadFolderPath(), name, requested.subFolder.value_or(std::string()), requested.format, log);
-        if (found.empty()) {
-            toSend.files.clear();
-            toSend.error = true;
-            toSend.errorText = name;
-            break;
-        }
-        toSend.files.emplace_back(found.front(), std::filesystem::path(), requested.format);
-    }
+    SeenProgramSet seen;
+    const bool combine = update.value && *update.value == 1;
+    effect.toSend = PrepareDownload(entry.configuration, update.files.files, combine, seen, &entry.runtime,
+                                    *AppPathConfiguration::Instance(), LogOf(entry));
     return effect;
 }
 
@@ -61,8 +47,8 @@ UpdateEffect ApplyDownloaded(MachineEntry& entry, MachineUpdate& update, Ticks t
     ComposeDownloadNotice(entry, update.files);
 
     MachineRuntime& runtime = entry.runtime;
-    runtime.last_download = JournalEntry(time, update.files);
-    runtime.download_journal.push_back(runtime.last_download);
+    runtime.download_journal.push_back(
+        MakeUploadJournalEntry(runtime.last_download, time, update.files, update.files.kind));
 
     if (update.files.files.size() == 1) {
         const TransferFile& program = update.files.files.front();
@@ -75,9 +61,17 @@ UpdateEffect ApplyDownloaded(MachineEntry& entry, MachineUpdate& update, Ticks t
     return effect;
 }
 
-UpdateEffect ApplyUpload(MachineEntry&, MachineUpdate&, Ticks)
+UpdateEffect ApplyUpload(MachineEntry& entry, MachineUpdate& update, Ticks time)
 {
     UpdateEffect effect = MakeEffect(UpdateOutcome::Changed, ReplyCategory::Transfer);
+    const NestedUpdates nested = [&entry](std::vector<MachineUpdate> updates, Ticks at) {
+        return ApplyUpdates(entry, std::move(updates), at);
+    };
+    UploadOutcome outcome =
+        ProcessUpload(entry, update.files, time, nested, *AppPathConfiguration::Instance(), LogOf(entry));
+    effect.compareVerdict = outcome.verdict;
+    effect.received = std::move(outcome.received);
+    effect.toSend = std::move(outcome.reply);
     if (!effect.received.files.empty())
         effect.reply = ReplyCategory::Upload;
     return effect;

@@ -520,10 +520,9 @@ TEST(ApplyUpdateLocked, AnExceptionLeavesTheMachineFree)
     MachineEntry& entry = registry.GetMachine(MachineSpecifier(0, 1, 1));
     entry.configuration.dnc.download_folder = "X:\\";
 
-    MachineUpdate update(UpdateKind::Download);
-    update.files.files.emplace_back();
-    update.files.files.back().name = "O1000";
-    update.files.files.back().format = 14;
+    // The listing stamps a record for each file it finds with the clock.
+    MachineUpdate update(UpdateKind::DirectoryListing);
+    update.files.combined.path = dir.Path();
     {
         FailingClock clock;
         ScopedClockOverride installed(clock);

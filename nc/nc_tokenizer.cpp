@@ -1,5 +1,6 @@
 #include "nc/nc_tokenizer.h"
 
+#include <array>
 #include <type_traits>
 
 namespace ovra {
@@ -43,6 +44,32 @@ bool IsNcKeyword(View<CharT> text)
     }
 }
 
+// What the scans of words and blank runs ask of a character, one load each.
+namespace scan_flag {
+inline constexpr std::uint8_t kDigit = 1;
+inline constexpr std::uint8_t kNumberStart = 2;  // a digit or a sign
+inline constexpr std::uint8_t kSpace = 4;        // any white space
+inline constexpr std::uint8_t kBlank = 8;        // space, tab, form feed
+}  // namespace scan_flag
+
+constexpr std::array<std::uint8_t, 128> MakeScanFlags()
+{
+    std::array<std::uint8_t, 128> flags{};
+    for (char c = '0'; c <= '9'; ++c) flags[static_cast<unsigned char>(c)] = scan_flag::kDigit | scan_flag::kNumberStart;
+    flags['+'] = flags['-'] = scan_flag::kNumberStart;
+    for (const char c : {' ', '\t', '\f'}) flags[static_cast<unsigned char>(c)] = scan_flag::kSpace | scan_flag::kBlank;
+    for (const char c : {'\n', '\v', '\r'}) flags[static_cast<unsigned char>(c)] = scan_flag::kSpace;
+    return flags;
+}
+inline constexpr std::array<std::uint8_t, 128> kScanFlags = MakeScanFlags();
+
+template <class CharT>
+inline bool HasScanFlag(CharT c, std::uint8_t flag)
+{
+    const auto unit = static_cast<std::make_unsigned_t<CharT>>(c);
+    return unit < 128 && (kScanFlags[unit] & flag) != 0;
+}
+
 // Finds where address words and blank runs end.
 template <class CharT>
 struct WordScanner {
@@ -56,17 +83,21 @@ struct WordScanner {
     std::size_t WordEnd(std::size_t p, std::size_t& inner_start) const
     {
         ++p;
-        while (p < size && IsNcSpace(s[p])) ++p;
+        while (p < size && HasScanFlag(s[p], scan_flag::kSpace)) ++p;
         inner_start = p;
-        // Whether a number is signed varies from word to word: no branch.
-        p += static_cast<std::size_t>(p < size && ((s[p] == CharT('+')) | (s[p] == CharT('-'))));
-        bool point_seen = false;
-        for (; p < size; ++p) {
-            const CharT c = s[p];
-            if (IsNcDigit(c)) continue;
-            if (c != CharT('.') || point_seen) break;
-            point_seen = true;
+        if (p == size) return p;
+        // A sign is taken like a first digit: one test, and the digits are
+        // sought from a position that does not wait for the character.
+        if (HasScanFlag(s[p], scan_flag::kNumberStart)) {
+            p = DigitsEnd(p + 1);
+            return p < size && s[p] == CharT('.') ? DigitsEnd(p + 1) : p;
         }
+        return s[p] == CharT('.') ? DigitsEnd(p + 1) : p;
+    }
+
+    std::size_t DigitsEnd(std::size_t p) const
+    {
+        while (p < size && IsNcDigit(s[p])) ++p;
         return p;
     }
 
@@ -76,11 +107,10 @@ struct WordScanner {
 
     std::size_t SkipBlanks(std::size_t p) const
     {
-        while (p < size && ClassifyNcChar(s[p]) == NcCharClass::Blank) ++p;
+        while (p < size && HasScanFlag(s[p], scan_flag::kBlank)) ++p;
         return p;
     }
 };
-
 
 template <class CharT>
 inline std::uint32_t WordKind(CharT letter)

@@ -54,6 +54,12 @@ const TokenCase kTokenCases[] = {
     {"X.", "X{X.|.}"},
     {"X1.2.3", "X{X1.2|1.2} ?{.3}"},
     {"X--1", "X{X-|-} ?{-1}"},
+    // a sign and a leading point each start the number on their own path
+    {"X+.5.6", "X{X+.5|+.5} ?{.6}"},
+    {"X-7.", "X{X-7.|-7.}"},
+    {"X.5.6", "X{X.5|.5} ?{.6}"},
+    {"X..", "X{X.|.} ?{.}"},
+    {"X-.", "X{X-.|-.}"},
     {"(A(B)C)", "({(A(B)|A(B} !{C} ?{)}"},
     {"(NO CLOSE", "!{(NO CLOSE|NO CLOSE}"},
     {"(", "!{(|}"},

@@ -11,6 +11,7 @@
 #include "remote/http_client_manager.h"
 #include "remote/server_online_flags.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace ovra {
@@ -41,31 +42,48 @@ std::optional<std::string> RemoteRoad::MachineName(const MachineSpecifier& machi
     return services_.machine_name(machine);
 }
 
-void RemoteRoad::Fail(boost::urls::url url, boost::system::error_code error, HttpResponseHandler handler) {
+template <class Handler>
+bool RemoteRoad::Fail(boost::urls::url url, boost::system::error_code error, Handler handler) {
     if (services_.manager == nullptr || !handler) {
-        return;
+        return false;
     }
-    services_.manager->Post([url = std::move(url), error, handler = std::move(handler)]() mutable {
-        handler(std::move(url), std::string(), error);
+    return services_.manager->Post([url = std::move(url), error, handler = std::move(handler)]() mutable {
+        if constexpr (std::is_same_v<Handler, HttpResponseStatusHandler>) {
+            handler(std::move(url), std::string(), error, 0);
+        } else {
+            handler(std::move(url), std::string(), error);
+        }
     });
 }
 
-void RemoteRoad::Send(std::size_t server_index, const Builder& build, HttpResponseHandler handler) {
+template <class Handler>
+bool RemoteRoad::SendWith(std::size_t server_index, const Builder& build, Handler handler) {
     auto* manager = services_.manager;
     if (manager == nullptr) {
-        return;
+        return false;
     }
     const boost::urls::url* base = manager->ServerBaseUrl(server_index);
     if (base == nullptr) {
-        Fail({}, UnknownServerError(), std::move(handler));
-        return;
+        return Fail({}, UnknownServerError(), std::move(handler));
     }
     auto request = build(*base, services_.session->GetServerToken(server_index));
     if (!request.Sendable()) {
-        Fail(std::move(request.url), request.error, std::move(handler));
-        return;
+        return Fail(std::move(request.url), request.error, std::move(handler));
+    }
+    // Only a stopped client refuses an exchange, and then never calls the handler.
+    if (manager->IsStopped()) {
+        return false;
     }
     manager->Request(request.verb, request.url, std::move(request.body), std::move(handler));
+    return true;
+}
+
+bool RemoteRoad::Send(std::size_t server_index, const Builder& build, HttpResponseHandler handler) {
+    return SendWith(server_index, build, std::move(handler));
+}
+
+bool RemoteRoad::Send(std::size_t server_index, const Builder& build, HttpResponseStatusHandler handler) {
+    return SendWith(server_index, build, std::move(handler));
 }
 
 // --- login and logout ---
@@ -135,30 +153,33 @@ void RemoteRoad::OnLogoutReply() {
 
 void RemoteRoad::InitializeWebsocket() {
     const std::size_t servers = ServerCount();
-    std::weak_ptr<RemoteRoad> weak = weak_from_this();
     for (std::size_t index = 0; index < servers; ++index) {
-        if (services_.online_flags->IsOnline(index)) {
-            continue;
+        if (!services_.online_flags->IsOnline(index)) {
+            InitializeServer(index);
         }
-        Send(
-            index,
-            [](boost::urls::url_view base, const std::string& token) { return ServerConfigRequest(base, token); },
-            [weak, index](boost::urls::url, std::string body, boost::system::error_code error) {
-                auto road = weak.lock();
-                if (road && road->services_.replies != nullptr) {
-                    road->services_.replies->OnConfigReply(index, std::move(body), error);
-                }
-            });
     }
 }
 
-void RemoteRoad::InitializeMachine(const MachineSpecifier& machine) {
-    auto name = MachineName(machine);
-    if (!name) {
-        return;
-    }
+void RemoteRoad::InitializeServer(std::size_t server_index) {
     std::weak_ptr<RemoteRoad> weak = weak_from_this();
     Send(
+        server_index,
+        [](boost::urls::url_view base, const std::string& token) { return ServerConfigRequest(base, token); },
+        [weak, server_index](boost::urls::url, std::string body, boost::system::error_code error) {
+            auto road = weak.lock();
+            if (road && road->services_.replies != nullptr) {
+                road->services_.replies->OnConfigReply(server_index, std::move(body), error);
+            }
+        });
+}
+
+bool RemoteRoad::InitializeMachine(const MachineSpecifier& machine) {
+    auto name = MachineName(machine);
+    if (!name) {
+        return false;
+    }
+    std::weak_ptr<RemoteRoad> weak = weak_from_this();
+    return Send(
         machine.Server(),
         [&name](boost::urls::url_view base, const std::string& token) {
             return MachineConfigRequest(base, MachineQuery(*name, token));
@@ -171,16 +192,16 @@ void RemoteRoad::InitializeMachine(const MachineSpecifier& machine) {
         });
 }
 
-void RemoteRoad::UpdateHistory(const MachineSpecifier& machine) {
+bool RemoteRoad::UpdateHistory(const MachineSpecifier& machine) {
     auto name = MachineName(machine);
     if (!name) {
-        return;
+        return false;
     }
     // The handler keeps the query text, so the history request that follows
     // carries exactly what the status request did.
     std::string query = MachineQuery(*name, services_.session->GetServerToken(machine.Server()));
     std::weak_ptr<RemoteRoad> weak = weak_from_this();
-    Send(
+    return Send(
         machine.Server(),
         [&query](boost::urls::url_view base, const std::string&) { return MachineStatusRequest(base, query); },
         [weak, machine, query](boost::urls::url, std::string body, boost::system::error_code error) {
@@ -198,15 +219,16 @@ void RemoteRoad::RequestMachineList(std::size_t server_index, HttpResponseHandle
         std::move(handler));
 }
 
-void RemoteRoad::RequestMachineHistory(const MachineSpecifier& machine, std::string query,
+bool RemoteRoad::RequestMachineHistory(const MachineSpecifier& machine, std::string query,
                                        HttpResponseHandler handler) {
-    Send(
+    return Send(
         machine.Server(),
         [&query](boost::urls::url_view base, const std::string&) { return MachineHistoryRequest(base, query); },
         std::move(handler));
 }
 
-bool RemoteRoad::OpenWebsocket(std::size_t server_index, WebsocketMessageHandler handler) {
+bool RemoteRoad::OpenWebsocket(std::size_t server_index, WebsocketMessageHandler handler,
+                               std::weak_ptr<Websocket>* opened) {
     auto* manager = services_.manager;
     const boost::urls::url* base = manager != nullptr ? manager->ServerBaseUrl(server_index) : nullptr;
     if (base == nullptr) {
@@ -221,14 +243,17 @@ bool RemoteRoad::OpenWebsocket(std::size_t server_index, WebsocketMessageHandler
     if (manager->IsStopped()) {
         return false;
     }
-    manager->OpenWebsocket(*base, std::move(written.text), std::move(handler));
+    auto socket = manager->OpenWebsocket(*base, std::move(written.text), std::move(handler));
+    if (opened != nullptr) {
+        *opened = std::move(socket);
+    }
     return true;
 }
 
 // --- user actions ---
 
 void RemoteRoad::SetMachineStatus(const MachineSpecifier& machine, std::string_view state_name,
-                                  HttpResponseHandler handler) {
+                                  HttpResponseStatusHandler handler) {
     auto name = MachineName(machine);
     if (!name) {
         return;
@@ -242,7 +267,7 @@ void RemoteRoad::SetMachineStatus(const MachineSpecifier& machine, std::string_v
 }
 
 void RemoteRoad::SetMachinePart(const MachineSpecifier& machine, const CycleStandard& part,
-                                HttpResponseHandler handler) {
+                                HttpResponseStatusHandler handler) {
     auto name = MachineName(machine);
     if (!name) {
         return;
@@ -255,10 +280,10 @@ void RemoteRoad::SetMachinePart(const MachineSpecifier& machine, const CycleStan
         std::move(handler));
 }
 
-void RemoteRoad::ListRemoteDirectory(TransferDirection direction, std::string_view machine_name,
-                                     std::u16string_view path, HttpResponseHandler handler) {
+bool RemoteRoad::ListRemoteDirectory(TransferDirection direction, std::string_view machine_name,
+                                     std::u16string_view path, HttpResponseStatusHandler handler) {
     const std::string folder = ToUtf8(path);  // its failure reaches the caller
-    Send(
+    return Send(
         0,
         [&](boost::urls::url_view base, const std::string& token) {
             return RemoteDirectoryRequest(base, direction, machine_name, folder, token);
@@ -267,7 +292,7 @@ void RemoteRoad::ListRemoteDirectory(TransferDirection direction, std::string_vi
 }
 
 void RemoteRoad::QueueRemoteTransfer(TransferDirection direction, std::string_view machine_name,
-                                     std::u16string_view path, HttpResponseHandler handler) {
+                                     std::u16string_view path, HttpResponseStatusHandler handler) {
     Send(
         0,
         [&](boost::urls::url_view base, const std::string& token) {

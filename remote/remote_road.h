@@ -20,6 +20,7 @@ namespace ovra {
 
 class HttpClientManager;
 class ServerOnlineFlags;
+class Websocket;
 class SessionState;
 struct CycleStandard;
 
@@ -31,6 +32,9 @@ public:
     // A logout reply arrived (or failed): run the close sequence again, which
     // logs out of the next server that still holds a token.
     virtual void RequestClose() = 0;
+    // A message box with one OK button showing `text` as plain text (server
+    // texts included: never read as markup). Must not wait for the user.
+    virtual void ShowMessage(std::string text) = 0;
 };
 
 // The handlers of the replies that bring a server online. Called on the
@@ -109,27 +113,35 @@ public:
 
     // The configuration request to each server whose online flag is clear.
     void InitializeWebsocket();
-    // Nothing for an invalid specifier or a machine without a name.
-    void InitializeMachine(const MachineSpecifier& machine);
-    void UpdateHistory(const MachineSpecifier& machine);
+    // The configuration request to one server, online or not.
+    void InitializeServer(std::size_t server_index);
+    // Nothing for an invalid specifier or a machine without a name. True when
+    // the reply handler will run (with a reply or an error), false when no
+    // request was started.
+    bool InitializeMachine(const MachineSpecifier& machine);
+    bool UpdateHistory(const MachineSpecifier& machine);
     void RequestMachineList(std::size_t server_index, HttpResponseHandler handler);
     // `query` is the stored query text of the status request.
-    void RequestMachineHistory(const MachineSpecifier& machine, std::string query, HttpResponseHandler handler);
+    bool RequestMachineHistory(const MachineSpecifier& machine, std::string query, HttpResponseHandler handler);
     // The first message is {"token": the server's token}. False when nothing
-    // was opened (no manager, stopped, unknown server).
-    bool OpenWebsocket(std::size_t server_index, WebsocketMessageHandler handler);
+    // was opened (no manager, stopped, unknown server); otherwise `opened`,
+    // when given, receives the socket so that the caller can close it.
+    bool OpenWebsocket(std::size_t server_index, WebsocketMessageHandler handler,
+                       std::weak_ptr<Websocket>* opened = nullptr);
 
     // --- user actions ---
+    // Their handlers receive the HTTP status too: what the user sees depends on it.
 
-    void SetMachineStatus(const MachineSpecifier& machine, std::string_view state_name, HttpResponseHandler handler);
-    void SetMachinePart(const MachineSpecifier& machine, const CycleStandard& part, HttpResponseHandler handler);
+    void SetMachineStatus(const MachineSpecifier& machine, std::string_view state_name,
+                          HttpResponseStatusHandler handler);
+    void SetMachinePart(const MachineSpecifier& machine, const CycleStandard& part, HttpResponseStatusHandler handler);
     // Both go to server 0 with the name the dialog gives. The listing's path
     // goes through ToUtf8 (an unpaired surrogate becomes U+FFFD, which can only
     // make a listing fail); a queued path must convert strictly or is not sent.
-    void ListRemoteDirectory(TransferDirection direction, std::string_view machine_name, std::u16string_view path,
-                             HttpResponseHandler handler);
+    bool ListRemoteDirectory(TransferDirection direction, std::string_view machine_name, std::u16string_view path,
+                             HttpResponseStatusHandler handler);
     void QueueRemoteTransfer(TransferDirection direction, std::string_view machine_name, std::u16string_view path,
-                             HttpResponseHandler handler);
+                             HttpResponseStatusHandler handler);
 
 private:
     explicit RemoteRoad(Services services) : services_(std::move(services)) {}
@@ -138,9 +150,14 @@ private:
 
     // Builds with the server's base URL and token and starts the exchange; a
     // request that cannot be built (or an unknown server) sends nothing and
-    // hands its error to the handler on the network thread.
-    void Send(std::size_t server_index, const Builder& build, HttpResponseHandler handler);
-    void Fail(boost::urls::url url, boost::system::error_code error, HttpResponseHandler handler);
+    // hands its error to the handler on the network thread. False when the
+    // handler will never run (no manager, client stopped).
+    bool Send(std::size_t server_index, const Builder& build, HttpResponseHandler handler);
+    bool Send(std::size_t server_index, const Builder& build, HttpResponseStatusHandler handler);
+    template <class Handler>
+    bool SendWith(std::size_t server_index, const Builder& build, Handler handler);
+    template <class Handler>
+    bool Fail(boost::urls::url url, boost::system::error_code error, Handler handler);
     std::optional<std::string> MachineName(const MachineSpecifier& machine) const;
 
     Services services_;

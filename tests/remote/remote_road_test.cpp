@@ -45,6 +45,7 @@ bool Eventually(Predicate predicate) {
 class RecordingUi final : public RemoteRoadUi {
 public:
     void RequestClose() override { ++close_requests; }
+    void ShowMessage(std::string) override {}
     std::atomic<int> close_requests{0};
 };
 
@@ -89,6 +90,11 @@ struct Outcome {
     std::future<std::pair<std::string, boost::system::error_code>> future = promise.get_future();
     HttpResponseHandler Handler() {
         return [this](boost::urls::url, std::string body, boost::system::error_code error) {
+            promise.set_value({std::move(body), error});
+        };
+    }
+    HttpResponseStatusHandler StatusHandler() {
+        return [this](boost::urls::url, std::string body, boost::system::error_code error, unsigned) {
             promise.set_value({std::move(body), error});
         };
     }
@@ -326,17 +332,17 @@ TEST_F(RemoteRoadTest, RequestsThatCannotBeSentReachTheHandlerAsErrorsOnTheNetwo
     names_[MachineSpecifier(4, 0, 0)] = "Far";
 
     Outcome unknown_server;
-    road_->SetMachineStatus(MachineSpecifier(4, 0, 0), "RUN", unknown_server.Handler());
+    road_->SetMachineStatus(MachineSpecifier(4, 0, 0), "RUN", unknown_server.StatusHandler());
     EXPECT_EQ(unknown_server.Get().second, UnknownServerError());
 
     Outcome bad_path;
     road_->QueueRemoteTransfer(TransferDirection::Tx, "Mill 1", std::u16string(1, char16_t(0xDC00)),
-                               bad_path.Handler());
+                               bad_path.StatusHandler());
     EXPECT_EQ(bad_path.Get().second, UnconvertiblePathError());
 
     names_[MachineSpecifier(0, 2, 2)] = "bad\xFF";
     Outcome bad_body;
-    road_->SetMachinePart(MachineSpecifier(0, 2, 2), CycleStandard{}, bad_body.Handler());
+    road_->SetMachinePart(MachineSpecifier(0, 2, 2), CycleStandard{}, bad_body.StatusHandler());
     EXPECT_EQ(bad_body.Get().second, UnwritableBodyError());
 
     EXPECT_TRUE(server.Requests().empty());
@@ -348,13 +354,13 @@ TEST_F(RemoteRoadTest, UserActionsReachServerZeroWithTheirBodies) {
     session_.SetServerToken(0, "t");
 
     Outcome listing;
-    road_->ListRemoteDirectory(TransferDirection::Rx, "Mill 1", u"/progs/a b", listing.Handler());
+    road_->ListRemoteDirectory(TransferDirection::Rx, "Mill 1", u"/progs/a b", listing.StatusHandler());
     EXPECT_EQ(listing.Get().first, R"({"files":[]})");
     Outcome queued;
-    road_->QueueRemoteTransfer(TransferDirection::Tx, "Mill 1", u"/progs/O1.NC", queued.Handler());
+    road_->QueueRemoteTransfer(TransferDirection::Tx, "Mill 1", u"/progs/O1.NC", queued.StatusHandler());
     EXPECT_EQ(queued.Get().first, "{}");
     Outcome event;
-    road_->SetMachineStatus(MachineSpecifier(0, 0, 0), "SETUP", event.Handler());
+    road_->SetMachineStatus(MachineSpecifier(0, 0, 0), "SETUP", event.StatusHandler());
     EXPECT_EQ(event.Get().first, R"({"ok":true})");
 
     const auto requests = server.Requests();

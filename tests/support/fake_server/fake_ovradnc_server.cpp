@@ -48,6 +48,9 @@ FakeOvradncServer::FakeOvradncServer(JsonValue fixture, LoopbackServer::Options 
     WebsocketScript script;
     script.accept_first_message = [this](const std::string& first) {
         std::lock_guard lock(mutex_);
+        if (refuse_websockets_) {
+            return false;
+        }
         if (!require_token_) {
             return true;
         }
@@ -93,6 +96,35 @@ std::size_t FakeOvradncServer::PushShiftChange(const std::string& machine, const
     return server_.PushWebsocketMessage(DumpJson(message).text);
 }
 
+std::size_t FakeOvradncServer::PushMachineChange(const std::string& machine) {
+    JsonValue message;
+    message["machine"] = JsonValue(machine);
+    return server_.PushWebsocketMessage(DumpJson(message).text);
+}
+
+void FakeOvradncServer::HoldReplies(std::string path) {
+    std::lock_guard lock(mutex_);
+    held_path_ = std::move(path);
+}
+
+std::size_t FakeOvradncServer::HeldRequests() const {
+    std::lock_guard lock(mutex_);
+    return held_requests_;
+}
+
+void FakeOvradncServer::ReleaseReplies() {
+    {
+        std::lock_guard lock(mutex_);
+        held_path_.clear();
+    }
+    released_.notify_all();
+}
+
+void FakeOvradncServer::RefuseWebsockets(bool refuse) {
+    std::lock_guard lock(mutex_);
+    refuse_websockets_ = refuse;
+}
+
 ScriptedReply FakeOvradncServer::Json(const JsonValue& body) const {
     ScriptedReply reply;
     reply.body = DumpJson(body).text;
@@ -112,7 +144,11 @@ const JsonValue* FakeOvradncServer::FindMachine(const std::string& name) const {
 
 ScriptedReply FakeOvradncServer::Answer(const RecordedRequest& request) {
     const Target target = ParseTarget(request.target);
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    if (!held_path_.empty() && held_path_ == target.path) {
+        ++held_requests_;
+        released_.wait(lock, [&] { return held_path_.empty() || held_path_ != target.path; });
+    }
     if (auto found = scripted_.find({request.method, target.path}); found != scripted_.end()) {
         ScriptedReply reply = found->second.reply;
         if (found->second.times > 0 && --found->second.times == 0) {

@@ -4,6 +4,7 @@
 #include "tests/support/loopback_server/loopback_server.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -48,6 +49,18 @@ public:
     // Pushes {"machine": name, "shift": {"department": department}} to every
     // WebSocket that passed its token; returns how many it reached.
     std::size_t PushShiftChange(const std::string& machine, const std::string& department);
+    // {"machine": name}: a change without a department.
+    std::size_t PushMachineChange(const std::string& machine);
+    // Ends every open WebSocket with a close frame; returns how many.
+    std::size_t CloseWebsockets() { return server_.CloseWebsockets(); }
+    // While set, every new WebSocket is closed right after its first message.
+    void RefuseWebsockets(bool refuse);
+    // Replies to requests of this path wait until ReleaseReplies (give the
+    // server two threads, so that the others go on meanwhile).
+    void HoldReplies(std::string path);
+    void ReleaseReplies();
+    // Requests held so far (they are logged only once answered).
+    std::size_t HeldRequests() const;
 
     std::vector<RecordedRequest> Requests() const { return server_.Requests(); }
     bool WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const {
@@ -67,6 +80,10 @@ private:
     JsonValue fixture_;  // guarded by mutex_
     std::string token_;
     bool require_token_ = false;
+    bool refuse_websockets_ = false;
+    std::string held_path_;  // empty: nothing held
+    std::size_t held_requests_ = 0;
+    std::condition_variable released_;
     std::chrono::milliseconds delay_{0};
     struct Scripted {
         ScriptedReply reply;

@@ -159,6 +159,7 @@ struct LoopbackServer::Impl {
     std::function<ScriptedReply(const RecordedRequest&)> replier;
     WebsocketScript websocket_script;
     std::vector<std::function<bool(const std::string&)>> pushers;  // false once the session is gone
+    std::vector<std::function<bool()>> closers;                    // the same sessions' close
     std::vector<RecordedRequest> requests;
     std::size_t request_count = 0;
     std::size_t websocket_message_count = 0;
@@ -273,14 +274,31 @@ private:
             if (!self) {
                 return false;
             }
-            asio::post(self->ws_.get_executor(), [self, message] {
-                AppendFrame(self->pushed_.emplace_back(), 0x1, message);
-                if (self->pushed_.size() == 1) {
-                    self->WritePushed();
-                }
+            asio::post(self->ws_.get_executor(), [self, message] { self->QueueFrame(0x1, message); });
+            return true;
+        });
+        server_.closers.push_back([weak] {
+            auto self = weak.lock();
+            if (!self) {
+                return false;
+            }
+            asio::post(self->ws_.get_executor(), [self] {
+                self->closing_ = true;
+                self->QueueFrame(0x8, std::string_view("\x03\xE8", 2));
             });
             return true;
         });
+    }
+
+    void QueueFrame(unsigned char opcode, std::string_view payload) {
+        if (closed_) {
+            return;
+        }
+        closed_ = opcode == 0x8;
+        AppendFrame(pushed_.emplace_back(), opcode, payload);
+        if (pushed_.size() == 1) {
+            WritePushed();
+        }
     }
 
     void WritePushed() {
@@ -290,6 +308,10 @@ private:
                               self->pushed_.pop_front();
                               if (!error && !self->pushed_.empty()) {
                                   self->WritePushed();
+                              } else if (!error && self->closing_) {
+                                  // The server ends the TCP connection first after its close frame.
+                                  error_code ignored;
+                                  self->ws_.next_layer().socket().shutdown(tcp::socket::shutdown_send, ignored);
                               }
                           });
     }
@@ -299,6 +321,8 @@ private:
     std::size_t record_;
     WebsocketScript script_;
     std::deque<std::string> pushed_;
+    bool closing_ = false;  // a close frame is queued: shut down once it is written
+    bool closed_ = false;   // nothing may follow the close frame
     beast::flat_buffer buffer_;
     std::string out_;
     std::array<char, 4096> sink_{};
@@ -466,6 +490,17 @@ std::size_t LoopbackServer::PushWebsocketMessage(const std::string& message) {
     std::lock_guard lock(impl_->mutex);
     std::erase_if(impl_->pushers, [&](const auto& push) { return !push(message); });
     return impl_->pushers.size();
+}
+
+std::size_t LoopbackServer::CloseWebsockets() {
+    std::lock_guard lock(impl_->mutex);
+    std::size_t closed = 0;
+    for (const auto& close : impl_->closers) {
+        closed += close() ? 1 : 0;
+    }
+    impl_->closers.clear();
+    impl_->pushers.clear();
+    return closed;
 }
 
 void LoopbackServer::SetReply(ScriptedReply reply) {

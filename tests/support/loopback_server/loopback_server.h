@@ -102,6 +102,9 @@ public:
     // Sends one text message to every open WebSocket that has passed its
     // first message; returns how many it went to.
     std::size_t PushWebsocketMessage(const std::string& message);
+    // Ends every open WebSocket that has passed its first message with a
+    // close frame (code 1000); returns how many it ended.
+    std::size_t CloseWebsockets();
 
     // Connections accepted so far.
     std::size_t AcceptedConnections() const;

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "foundation/color_text.h"
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+namespace ovra {
+
+class JsonValue;
+
+// A font as the settings file "C2Fonts.sys" keeps it, field for field the
+// Windows record; it becomes a QFont only where text is drawn. The height of
+// the editor, printer and RS232 window fonts holds tenths of a point.
+struct LogFont {
+    std::int32_t height = 0;
+    std::int32_t width = 0;
+    std::int32_t escapement = 0;
+    std::int32_t orientation = 0;
+    std::int32_t weight = 0;  // 400 normal, 0 the font's own
+    std::uint8_t italic = 0;
+    std::uint8_t underline = 0;
+    std::uint8_t strike_out = 0;
+    std::uint8_t char_set = 0;
+    std::uint8_t out_precision = 0;
+    std::uint8_t clip_precision = 0;
+    std::uint8_t quality = 0;
+    std::uint8_t pitch_and_family = 0;
+    std::u16string face_name;  // at most 31 code units
+
+    friend bool operator==(const LogFont&, const LogFont&) = default;
+};
+
+// How the dashboards show OEE figures.
+struct OeeDisplaySettings {
+    double first_limit = 0.5;   // 0..1, below it a figure is bad
+    double second_limit = 0.8;  // 0..1, from it on a figure is good
+    bool show_availability = true;
+    bool show_performance = true;
+    bool show_quality = true;
+    bool show_utilization = true;
+    std::int32_t decimal_places = 0;               // 0 or more
+    ColorRef good_color = MakeColorRef(0, 255, 0);     // green
+    ColorRef warning_color = MakeColorRef(255, 128, 0);  // orange
+    ColorRef bad_color = MakeColorRef(255, 0, 0);       // red
+
+    friend bool operator==(const OeeDisplaySettings&, const OeeDisplaySettings&) = default;
+};
+
+// The display settings every dashboard shares: the "global" object of
+// "Dashboard.json" (and the "options" of a server's configuration), plus the
+// four fonts of "C2Fonts.sys", which no JSON carries.
+struct DashboardSettings {
+    bool pieces = false;  // counts are shown as pieces
+    bool show_job_number = false;
+    bool timeline_part_number = true;
+    bool timeline_count = true;
+    bool timeline_ideal = true;
+    bool timeline_last_cycle = true;
+    bool timeline_operator = true;
+    bool timeline_oee = true;
+    bool shift_goal_best_case = true;
+    bool shift_goal_achievable = true;
+    double shift_goal_accuracy = 0.1;  // tolerance of the goal colours
+    OeeDisplaySettings oee;
+    LogFont editor_font = DefaultEditorFont();
+    LogFont printer_font = DefaultPrinterFont();
+    LogFont rs232_font = DefaultRs232Font();
+    LogFont dashboard_font = DefaultDashboardFont();
+
+    static LogFont DefaultEditorFont();
+    static LogFont DefaultPrinterFont();
+    static LogFont DefaultRs232Font();
+    static LogFont DefaultDashboardFont();
+
+    friend bool operator==(const DashboardSettings&, const DashboardSettings&) = default;
+};
+
+// Reads a "global" (or "options") object on top of the record's defaults,
+// fonts included. Any value may be given: a non-object reads every key as
+// missing. Note the reading defaults differ from the record's: an "oee"
+// object without its flags reads them false, a missing "limits" gives 0 and 0.
+DashboardSettings GetDashboardSettingsFromJson(const JsonValue& global);
+OeeDisplaySettings GetOeeDisplaySettingsFromJson(const JsonValue& oee);
+// The writers; the fonts are not written.
+JsonValue DashboardSettingsToJson(const DashboardSettings& settings);
+JsonValue OeeDisplaySettingsToJson(const OeeDisplaySettings& settings);
+
+// What a server's "options" replace: everything but the pieces flag, the six
+// timeline flags and the four fonts, which stay the station's own.
+DashboardSettings MergeServerDashboardOptions(const DashboardSettings& current, DashboardSettings from_server);
+
+// The application's one copy of the settings. Reply handlers replace it on
+// the network thread while dashboards read it on the UI thread: both go
+// through this guard and only ever see whole records.
+class DashboardSettingsGuard {
+public:
+    DashboardSettingsGuard() = default;
+    DashboardSettingsGuard(const DashboardSettingsGuard&) = delete;
+    DashboardSettingsGuard& operator=(const DashboardSettingsGuard&) = delete;
+
+    DashboardSettings Get() const;
+    void Replace(DashboardSettings settings);
+    // Applies `change` to the record under the guard: a read-and-replace
+    // that no other writer can split.
+    template <class Change>
+    void Update(Change&& change) {
+        std::lock_guard lock(mutex_);
+        change(settings_);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    DashboardSettings settings_;  // guarded by mutex_
+};
+
+}  // namespace ovra

@@ -1,0 +1,576 @@
+#include "remote/remote_server_client.h"
+
+#include "foundation/clock.h"
+#include "foundation/json_reader.h"
+#include "foundation/json_value.h"
+#include "foundation/session_state.h"
+#include "machines/locked_machine.h"
+#include "machines/logger.h"
+#include "machines/machine_registry.h"
+#include "remote/dashboard_settings.h"
+#include "remote/department_shifts.h"
+#include "remote/hardware_report.h"
+#include "remote/http_client_manager.h"
+#include "remote/machine_reply_readers.h"
+#include "remote/server_online_flags.h"
+#include "remote/websocket.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <future>
+#include <set>
+#include <stdexcept>
+#include <utility>
+
+namespace ovra {
+
+namespace {
+
+constexpr JsonDepthLimit kReplyDepth{512, 0};
+
+// The machine of this server whose configured name is exactly `name`; a push
+// never reaches another server's machine of the same name.
+std::optional<MachineSpecifier> FindServerMachineByName(MachineRegistry& registry, std::size_t server_index,
+                                                        std::string_view name) {
+    for (const MachineSpecifier& machine : registry.ListSpecifiers()) {
+        if (machine.Server() != server_index) {
+            continue;
+        }
+        MachineEntry& entry = registry.FindMachine(machine);
+        const LockedMachine locked(entry);
+        if (locked.RawConfiguration().name == name) {
+            return machine;
+        }
+    }
+    return std::nullopt;
+}
+
+bool IsSuccessStatus(unsigned status) {
+    return status >= 200 && status < 300;
+}
+
+// Why a reply to a request the user started failed, in the words the user
+// sees; nullopt for a good reply, whose JSON is then in `parsed`.
+std::optional<std::string> UserReplyFailure(const std::string& body, boost::system::error_code error, unsigned status,
+                                            JsonValue& parsed) {
+    if (error) {
+        return error.message();
+    }
+    auto result = ParseJson(body, kReplyDepth);
+    if (!IsSuccessStatus(status)) {
+        std::string text = fmt::format("Server replied HTTP {}", status);
+        if (result.error == 0 && result.value.Member("error").IsString()) {
+            text += ": " + result.value.Member("error").StringPayload();
+        }
+        return text;
+    }
+    if (result.error != 0) {
+        return std::string("Invalid reply from server");
+    }
+    parsed = std::move(result.value);
+    return std::nullopt;
+}
+
+using ListingSlot = std::promise<std::vector<DncDirectoryEntry>>;
+
+// Fills the listing's slot; the caller may have stopped waiting, and then the
+// result goes with the slot.
+void OnRemoteDirectoryReply(ListingSlot& slot, const std::string& body, boost::system::error_code error,
+                            unsigned status) {
+    JsonValue reply;
+    if (auto failure = UserReplyFailure(body, error, status, reply)) {
+        slot.set_exception(std::make_exception_ptr(std::runtime_error(*failure)));
+        return;
+    }
+    if (reply.Member("error").IsString()) {
+        slot.set_exception(std::make_exception_ptr(std::runtime_error(reply.Member("error").StringPayload())));
+        return;
+    }
+    slot.set_value(ReadDirectoryEntriesFromJson(reply.Member("files")));
+}
+
+}  // namespace
+
+std::shared_ptr<RemoteServerClient> RemoteServerClient::Create(Services services) {
+    return std::shared_ptr<RemoteServerClient>(new RemoteServerClient(std::move(services)));
+}
+
+RemoteServerClient::RemoteServerClient(Services services) : services_(std::move(services)) {
+    RemoteRoad::Services road;
+    road.manager = services_.manager;
+    road.session = services_.session;
+    road.online_flags = services_.online_flags;
+    road.ui = services_.ui;
+    road.replies = this;
+    road.machine_name = RegistryMachineNameReader(*services_.registry);
+    road_ = RemoteRoad::Create(std::move(road));
+    servers_.resize(services_.online_flags != nullptr ? services_.online_flags->Size() : 0);
+}
+
+RemoteServerClient::~RemoteServerClient() = default;
+
+ILogger& RemoteServerClient::Logger() const {
+    if (services_.logger) {
+        return *services_.logger;
+    }
+    static const std::shared_ptr<ILogger> station = GetLogger();
+    return *station;
+}
+
+bool RemoteServerClient::Stopped() const {
+    return stopped_.load();
+}
+
+void RemoteServerClient::ShowMessage(std::string text) {
+    std::lock_guard lock(ui_mutex_);
+    if (!stopped_.load() && services_.ui != nullptr) {
+        services_.ui->ShowMessage(std::move(text));
+    }
+}
+
+void RemoteServerClient::Stop() {
+    {
+        std::lock_guard lock(ui_mutex_);
+        stopped_.store(true);
+    }
+    std::vector<std::shared_ptr<Websocket>> sockets;
+    {
+        std::lock_guard lock(mutex_);
+        for (ServerState& server : servers_) {
+            ++server.socket_number;  // whatever a socket still delivers is stale now
+            if (auto socket = server.socket.lock()) {
+                sockets.push_back(std::move(socket));
+            }
+            server.retry_at.reset();
+        }
+    }
+    for (auto& socket : sockets) {
+        socket->Close();
+    }
+}
+
+// --- triggers ---
+
+void RemoteServerClient::InitializeWebsocket() {
+    if (!Stopped()) {
+        road_->InitializeWebsocket();
+    }
+}
+
+void RemoteServerClient::RetryServersDue() {
+    if (Stopped()) {
+        return;
+    }
+    const Ticks now = NowTicks();
+    std::vector<std::size_t> due;
+    {
+        std::lock_guard lock(mutex_);
+        for (std::size_t index = 0; index < servers_.size(); ++index) {
+            if (servers_[index].retry_at && now >= *servers_[index].retry_at) {
+                servers_[index].retry_at.reset();
+                due.push_back(index);
+            }
+        }
+    }
+    // The flags have their own lock, read after ours is released.
+    for (std::size_t index : due) {
+        if (!services_.online_flags->IsOnline(index)) {
+            road_->InitializeServer(index);
+        }
+    }
+}
+
+std::optional<Ticks> RemoteServerClient::NextRetryTime(std::size_t server_index) const {
+    std::lock_guard lock(mutex_);
+    return server_index < servers_.size() ? servers_[server_index].retry_at : std::nullopt;
+}
+
+std::size_t RemoteServerClient::RunningHistoryExchanges() const {
+    std::lock_guard lock(mutex_);
+    return history_.size();
+}
+
+void RemoteServerClient::MarkOffline(std::size_t server_index) {
+    services_.online_flags->Set(server_index, false);
+    const Ticks now = NowTicks();
+    std::lock_guard lock(mutex_);
+    if (server_index >= servers_.size()) {
+        return;
+    }
+    ServerState& server = servers_[server_index];
+    server.retry_delay = server.retry_delay == 0 ? kFirstRetryDelay : std::min(server.retry_delay * 2, kMaxRetryDelay);
+    server.retry_at = now + server.retry_delay;
+}
+
+void RemoteServerClient::UpdateHistory(const MachineSpecifier& machine) {
+    if (!machine.IsValid() || Stopped()) {
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        auto [exchange, started] = history_.try_emplace(machine);
+        if (!started) {
+            exchange->second.repeat = true;
+            return;
+        }
+    }
+    StartHistoryExchange(machine);
+}
+
+void RemoteServerClient::StartHistoryExchange(const MachineSpecifier& machine) {
+    if (!road_->UpdateHistory(machine)) {
+        std::lock_guard lock(mutex_);
+        history_.erase(machine);
+    }
+}
+
+void RemoteServerClient::FinishHistoryExchange(const MachineSpecifier& machine) {
+    {
+        std::lock_guard lock(mutex_);
+        auto exchange = history_.find(machine);
+        if (exchange == history_.end()) {
+            return;
+        }
+        if (!exchange->second.repeat || stopped_.load()) {
+            history_.erase(exchange);
+            return;
+        }
+        exchange->second.repeat = false;
+    }
+    StartHistoryExchange(machine);
+}
+
+// --- bringing a server online ---
+
+void RemoteServerClient::OnConfigReply(std::size_t server_index, std::string body, boost::system::error_code error) {
+    if (Stopped()) {
+        return;
+    }
+    if (error) {
+        MarkOffline(server_index);
+        return;
+    }
+    auto parsed = ParseJson(body, kReplyDepth);
+    if (parsed.error != 0) {
+        return;
+    }
+    const JsonValue& reply = parsed.value;
+    if (!(reply.Member("ok").IsBool() && reply.Member("ok").BoolPayload())) {
+        Logger().LogError(reply.Member("error").AsString(""));
+        return;
+    }
+    services_.departments->Assign(ReadDepartmentsFromJson(reply.Member("depts")));
+    DashboardSettings from_server = GetDashboardSettingsFromJson(reply.Member("options"));
+    services_.dashboard_settings->Update([&](DashboardSettings& settings) {
+        settings = MergeServerDashboardOptions(settings, std::move(from_server));
+    });
+    std::weak_ptr<RemoteServerClient> weak = weak_from_this();
+    road_->RequestMachineList(server_index, [weak, server_index](boost::urls::url, std::string list,
+                                                                 boost::system::error_code list_error) {
+        if (auto client = weak.lock()) {
+            client->OnMachinesReply(server_index, std::move(list), list_error);
+        }
+    });
+}
+
+void RemoteServerClient::OnMachinesReply(std::size_t server_index, std::string body, boost::system::error_code error) {
+    if (Stopped()) {
+        return;
+    }
+    if (error) {
+        MarkOffline(server_index);
+        return;
+    }
+    auto parsed = ParseJson(body, kReplyDepth);
+    if (parsed.error != 0) {
+        return;
+    }
+    const JsonValue& machines = parsed.value.Member("machines");
+    const JsonValue& internal = parsed.value.Member("internal");
+    if (!machines.IsArray() || !internal.IsObject()) {
+        return;
+    }
+    std::set<MachineSpecifier> asked;
+    for (std::size_t i = 0; i < machines.Size(); ++i) {
+        const std::string name = machines.At(i).AsString("");
+        const JsonValue& place = internal.Member(std::string_view(name));
+        const int group = place.At(0).AsInt(-1);
+        const int channel = place.At(1).AsInt(-1);
+        if (group < 0 || group >= MachineSpecifier::kGroupCount || channel < 0 ||
+            channel >= MachineSpecifier::kChannelCount) {
+            continue;
+        }
+        const MachineSpecifier machine(static_cast<std::uint16_t>(server_index), static_cast<unsigned>(group),
+                                       static_cast<unsigned>(channel));
+        {
+            const LockedMachine locked(services_.registry->GetMachine(machine));
+            locked.RawConfiguration().name = name;
+        }
+        // A list that repeats a machine asks for its configuration once.
+        if (asked.insert(machine).second) {
+            road_->InitializeMachine(machine);
+        }
+    }
+    services_.online_flags->Set(server_index, true);
+    OpenServerWebsocket(server_index);
+}
+
+void RemoteServerClient::OpenServerWebsocket(std::size_t server_index) {
+    std::weak_ptr<Websocket> previous;
+    std::uint64_t number = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (server_index >= servers_.size()) {
+            return;
+        }
+        ServerState& server = servers_[server_index];
+        previous = std::exchange(server.socket, {});
+        number = ++server.socket_number;
+        server.socket_opened = NowTicks();
+    }
+    // Closed before the new one opens; its final error is stale by now.
+    if (auto socket = previous.lock()) {
+        socket->Close();
+    }
+    std::weak_ptr<RemoteServerClient> weak = weak_from_this();
+    std::weak_ptr<Websocket> opened;
+    road_->OpenWebsocket(
+        server_index,
+        [weak, server_index, number](std::string message, boost::system::error_code error) {
+            if (auto client = weak.lock()) {
+                client->OnWebsocketMessage(server_index, number, std::move(message), error);
+            }
+        },
+        &opened);
+    std::lock_guard lock(mutex_);
+    if (servers_[server_index].socket_number == number) {
+        servers_[server_index].socket = std::move(opened);
+    }
+}
+
+void RemoteServerClient::OnWebsocketMessage(std::size_t server_index, std::uint64_t socket, std::string message,
+                                            boost::system::error_code error) {
+    if (Stopped()) {
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (server_index >= servers_.size() || servers_[server_index].socket_number != socket) {
+            return;
+        }
+        ServerState& server = servers_[server_index];
+        if (error) {
+            server.socket.reset();
+            // A connection that held for a while proves the server: the next
+            // failure waits the shortest time again.
+            if (NowTicks() - server.socket_opened >= kMaxRetryDelay) {
+                server.retry_delay = 0;
+            }
+        } else {
+            server.retry_delay = 0;
+        }
+    }
+    if (error) {
+        MarkOffline(server_index);
+        return;
+    }
+    auto parsed = ParseJson(message, kReplyDepth);
+    if (parsed.error != 0) {
+        return;
+    }
+    const JsonValue& push = parsed.value;
+    const JsonValue& name = push.Member("machine");
+    if (!name.IsString()) {
+        return;
+    }
+    auto machine = FindServerMachineByName(*services_.registry, server_index, name.StringPayload());
+    if (!machine) {
+        return;
+    }
+    const JsonValue& department = push.Member("shift").Member("department");
+    if (push.Member("shift").IsObject() && department.IsString()) {
+        StoreMachineShift(services_.registry->GetMachine(*machine),
+                          services_.departments->Get(department.StringPayload()));
+    }
+    UpdateHistory(*machine);
+}
+
+// --- one machine ---
+
+void RemoteServerClient::OnMachineConfigReply(MachineSpecifier machine, std::string body, boost::system::error_code) {
+    if (Stopped()) {
+        return;
+    }
+    auto parsed = ParseJson(body, kReplyDepth);
+    if (parsed.error == 0) {
+        MachineEntry& entry = services_.registry->GetMachine(machine);
+        const JsonValue& overrides = parsed.value.Member("override");
+        if (overrides.IsObject()) {
+            const OverrideInputs inputs = ReadOverrideInputsFromJson(overrides);
+            const LockedMachine locked(entry);
+            MonitoringConfiguration& monitoring = locked.RawConfiguration().monitoring;
+            monitoring.feed_override_input = inputs.feed;
+            monitoring.spindle_override_input = inputs.spindle;
+            monitoring.rapid_override_input = inputs.rapid;
+        }
+        const JsonValue& department = parsed.value.Member("dept");
+        if (department.IsString()) {
+            StoreMachineShift(entry, services_.departments->Get(department.StringPayload()));
+        }
+    }
+    UpdateHistory(machine);
+}
+
+void RemoteServerClient::OnMachineStatusReply(MachineSpecifier machine, std::string query, std::string body,
+                                              boost::system::error_code error) {
+    if (error || Stopped()) {
+        FinishHistoryExchange(machine);
+        return;
+    }
+    auto parsed = ParseJson(body, kReplyDepth);
+    if (parsed.error == 0) {
+        std::vector<MachineUpdate> updates = HardwareUpdatesFromJson(parsed.value);
+        if (!updates.empty()) {
+            MachineEntry& entry = services_.registry->GetMachine(machine);
+            const Ticks now = NowTicks();
+            for (MachineUpdate& update : updates) {
+                ApplyHardwareUpdate(entry, std::move(update), now);
+            }
+        }
+    }
+    std::weak_ptr<RemoteServerClient> weak = weak_from_this();
+    const bool sent = road_->RequestMachineHistory(
+        machine, std::move(query),
+        [weak, machine](boost::urls::url, std::string history, boost::system::error_code history_error) {
+            if (auto client = weak.lock()) {
+                client->OnMachineHistoryReply(machine, std::move(history), history_error);
+            }
+        });
+    if (!sent) {
+        FinishHistoryExchange(machine);
+    }
+}
+
+void RemoteServerClient::OnMachineHistoryReply(MachineSpecifier machine, std::string body,
+                                               boost::system::error_code error) {
+    if (!error && !Stopped()) {
+        auto parsed = ParseJson(body, kReplyDepth);
+        if (parsed.error == 0) {
+            RebuildMachineHistory(services_.registry->GetMachine(machine), parsed.value, NowTicks());
+        }
+    }
+    FinishHistoryExchange(machine);
+}
+
+// --- user requests ---
+
+void RemoteServerClient::SetMachineStatus(const MachineSpecifier& machine, std::string_view state_name,
+                                          std::optional<CycleStandard> part) {
+    if (Stopped()) {
+        return;
+    }
+    std::weak_ptr<RemoteServerClient> weak = weak_from_this();
+    // The part record is large: it travels apart from the handler.
+    auto chosen = part ? std::make_shared<const CycleStandard>(std::move(*part)) : nullptr;
+    road_->SetMachineStatus(
+        machine, state_name,
+        [weak, machine, chosen](boost::urls::url, std::string body, boost::system::error_code error,
+                                unsigned status) {
+            auto client = weak.lock();
+            if (!client) {
+                return;
+            }
+            JsonValue reply;
+            if (auto failure = UserReplyFailure(body, error, status, reply)) {
+                client->ShowMessage(std::move(*failure));
+                return;
+            }
+            if (!chosen || client->Stopped()) {
+                return;
+            }
+            client->road_->SetMachinePart(
+                machine, *chosen,
+                [weak](boost::urls::url, std::string part_body, boost::system::error_code part_error,
+                       unsigned part_status) {
+                    JsonValue part_reply;
+                    auto failure = UserReplyFailure(part_body, part_error, part_status, part_reply);
+                    auto client = weak.lock();
+                    if (failure && client) {
+                        client->ShowMessage(std::move(*failure));
+                    }
+                });
+        });
+}
+
+std::vector<DncDirectoryEntry> RemoteServerClient::ListRemoteDirectory(TransferDirection direction,
+                                                                       std::string_view machine_name,
+                                                                       std::u16string_view folder) {
+    // Shared by this caller and the reply: whichever finishes last releases it.
+    auto slot = std::make_shared<ListingSlot>();
+    auto result = slot->get_future();
+    const bool sent = road_->ListRemoteDirectory(
+        direction, machine_name, folder,
+        [slot](boost::urls::url, std::string body, boost::system::error_code error, unsigned status) {
+            OnRemoteDirectoryReply(*slot, body, error, status);
+        });
+    if (!sent) {
+        throw std::runtime_error("The remote connection has ended");
+    }
+    if (result.wait_for(services_.listing_wait) != std::future_status::ready) {
+        throw std::runtime_error("Remote directory listing timed out");
+    }
+    return result.get();
+}
+
+void RemoteServerClient::QueueRemoteTransfer(TransferDirection direction, std::string_view machine_name,
+                                             std::u16string_view file) {
+    if (Stopped()) {
+        return;
+    }
+    std::weak_ptr<RemoteServerClient> weak = weak_from_this();
+    road_->QueueRemoteTransfer(
+        direction, machine_name, file,
+        [weak](boost::urls::url, std::string body, boost::system::error_code error, unsigned status) {
+            auto client = weak.lock();
+            if (!client) {
+                return;
+            }
+            JsonValue reply;
+            if (auto failure = UserReplyFailure(body, error, status, reply)) {
+                client->ShowMessage(std::move(*failure));
+            } else if (reply.Member("error").IsString()) {
+                client->ShowMessage(reply.Member("error").StringPayload());
+            } else {
+                client->ShowMessage("Request has been issued");
+            }
+        });
+}
+
+RemoteTransferCallables RemoteServerClient::TransferCallables() {
+    std::weak_ptr<RemoteServerClient> weak = weak_from_this();
+    auto list = [weak](TransferDirection direction) {
+        return [weak, direction](std::string_view machine, std::u16string_view folder) {
+            auto client = weak.lock();
+            if (!client) {
+                throw std::runtime_error("The remote connection has ended");
+            }
+            return client->ListRemoteDirectory(direction, machine, folder);
+        };
+    };
+    auto queue = [weak](TransferDirection direction) {
+        return [weak, direction](std::string_view machine, std::u16string_view file) {
+            if (auto client = weak.lock()) {
+                client->QueueRemoteTransfer(direction, machine, file);
+            }
+        };
+    };
+    RemoteTransferCallables callables;
+    callables.list_tx = list(TransferDirection::Tx);
+    callables.list_rx = list(TransferDirection::Rx);
+    callables.queue_tx = queue(TransferDirection::Tx);
+    callables.queue_rx = queue(TransferDirection::Rx);
+    return callables;
+}
+
+}  // namespace ovra

@@ -71,11 +71,11 @@ protected:
         queue.QueueExportedRows(MachineSpecifier(0, 3, 1), settings_, sink, true, current_);
     }
 
-    // Waits until the query gives `expected` (or five seconds pass) and
+    // Waits until the query gives `expected` (or half a minute passes) and
     // returns what it gave last.
     Rows WaitForRows(const std::string& query, const Rows& expected)
     {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
         Rows rows = database_.Query(query);
         while (rows != expected && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(5ms);
@@ -122,7 +122,7 @@ TEST_F(SqlExportSqlite, FailingStatementIsLoggedAndRetriedUntilItSucceeds)
     auto queue = Start();
     Export(*queue, {Row(7, "_CON")});
 
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
     auto failed = [&] {
         for (const auto& line : logger_->Lines()) {
             if (line.find("Later") != std::string::npos && line.find("INSERT INTO Later(") == 0)

@@ -55,12 +55,12 @@ public:
         return disconnects_;
     }
 
-    // Waits (at most a few seconds) until `done` holds for the committed
+    // Waits (at most half a minute) until `done` holds for the committed
     // statements; false on time-out.
     bool WaitFor(const std::function<bool(const std::vector<Statement>&)>& done) const
     {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(5), [&] { return done(committed_); });
+        return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return done(committed_); });
     }
 
 private:

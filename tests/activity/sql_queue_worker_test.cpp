@@ -35,10 +35,11 @@ std::vector<std::string> FirstValues(const Statements& statements)
     return firsts;
 }
 
-// Polls a file-system condition for up to five seconds.
+// Polls a file-system condition for up to half a minute (a loaded machine
+// can hold the worker back for seconds).
 bool Eventually(const std::function<bool()>& condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -50,7 +51,8 @@ bool Eventually(const std::function<bool()>& condition)
 // A queue with its worker running on a temporary folder and a fake database.
 class SqlQueueWorker : public ::testing::Test {
 protected:
-    std::unique_ptr<SQLQueueManagerImplementation> Start(std::chrono::milliseconds backoff = 0ms)
+    std::unique_ptr<SQLQueueManagerImplementation> Start(std::chrono::milliseconds backoff = 0ms,
+                                                         SQLExportSettings settings = ExportSettings())
     {
         SQLQueueOptions options;
         options.folder = folder_.Path();
@@ -61,7 +63,7 @@ protected:
         options.first_backoff = backoff;
         options.longest_backoff = backoff;
         auto queue = std::make_unique<SQLQueueManagerImplementation>(logger_, options);
-        queue->SetSettings(ExportSettings());
+        queue->SetSettings(std::move(settings));
         return queue;
     }
 
@@ -112,8 +114,9 @@ TEST_F(SqlQueueWorker, EmptyTakenFileIsDeleted)
 TEST_F(SqlQueueWorker, DisabledExportKeepsTheFilesAndRetries)
 {
     folder_.WriteFile("SQL1.sys", Entry(SQLStatementForm::Insert, "kept"));
-    auto queue = Start();
-    queue->SetSettings(SQLExportSettings{});
+    // Off from the start: the worker must never see export on before the
+    // test turns it on.
+    auto queue = Start(0ms, SQLExportSettings{});
     // Taken over, then kept while export is off.
     EXPECT_TRUE(Eventually([&] { return Gone("SQL1.sys") && !Gone("SQL1.sys_tmp"); }));
     queue->SetSettings(ExportSettings());

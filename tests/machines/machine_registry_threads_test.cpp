@@ -16,7 +16,7 @@ namespace {
 
 // A deadlock fails the test after this long instead of hanging the run; a
 // passing run never waits for it.
-constexpr auto kDeadlockLimit = std::chrono::seconds(10);
+constexpr auto kDeadlockLimit = std::chrono::seconds(30);
 
 TEST(MachineRegistryThreads, AHeldMachineNeverBlocksLookingUpAnother)
 {

@@ -98,14 +98,14 @@ TEST(HttpClientManager, StopHoldsInFlightExchangesAndASecondStartRunsThemOnANewT
 
 TEST(HttpClientManager, DestructionWithExchangesInFlightRunsNoHandler) {
     test::LoopbackServer server;
-    test::ScriptedReply silent;
-    silent.kind = test::ScriptedReply::Kind::Silence;
     server.SetReplier([](const test::RecordedRequest& request) {
         test::ScriptedReply reply;
         if (request.target == "/silent") {
             reply.kind = test::ScriptedReply::Kind::Silence;
         } else {
-            reply.delay = 50ms;
+            // Due long after the manager is gone, however slow the machine:
+            // a reply that came first would rightly reach its handler.
+            reply.delay = 30s;
         }
         return reply;
     });
@@ -116,7 +116,7 @@ TEST(HttpClientManager, DestructionWithExchangesInFlightRunsNoHandler) {
     test::WebsocketLog log;
     std::weak_ptr<HttpConnection> silent_connection;
     {
-        HttpClientManager manager(test::QuickTimeouts());
+        HttpClientManager manager(test::QuickTimeouts(60s));
         manager.Start({});
         silent_connection = manager.Request(HttpVerb::Get, Url(server, "/silent"), std::nullopt, counter.Handler());
         for (int i = 0; i < 4; ++i) {
@@ -127,8 +127,7 @@ TEST(HttpClientManager, DestructionWithExchangesInFlightRunsNoHandler) {
         ASSERT_TRUE(server.WaitForWebsocketMessages(1, test::kWait));
         EXPECT_FALSE(silent_connection.expired());
     }
-    // The slow replies were due 50 ms later; the manager is gone, so are they.
-    std::this_thread::sleep_for(100ms);
+    // The network thread has been joined: no handler can run from here on.
     EXPECT_EQ(counter.Count(), 0);
     EXPECT_EQ(log.FinalCalls(), 0);
     EXPECT_TRUE(log.Messages().empty());

@@ -230,7 +230,9 @@ TEST(HttpExchangeDeadline, SilentOrSlowServerEndsWithTheTimeOutError) {
     ScriptedReply silent;
     silent.kind = ScriptedReply::Kind::Silence;
     ScriptedReply slow;
-    slow.delay = std::chrono::milliseconds(400);
+    // Far beyond the deadline, so that a stalled network thread still sees
+    // its timer expire before any reply.
+    slow.delay = std::chrono::seconds(5);
     slow.body = "late";
     for (const auto& c : {Case{"silent", silent}, Case{"slow", slow}}) {
         SCOPED_TRACE(c.name);
@@ -250,7 +252,8 @@ TEST_F(HttpExchangeTest, ConnectionIsGoneOnceTheReplyIsHandedOver) {
                                              HttpResponseHandler([&](auto, auto, auto) { handled.set_value(); }));
     ASSERT_EQ(done.wait_for(test::kWait), std::future_status::ready);
     // The plain close step ends in the same handler call; give the strand a moment.
-    for (int i = 0; i < 200 && !connection.expired(); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + test::kWait;
+    while (!connection.expired() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_TRUE(connection.expired());

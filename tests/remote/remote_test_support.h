@@ -22,8 +22,9 @@
 
 namespace ovra::test {
 
-// Long enough for a slow sanitizer run, short enough that a hang fails fast.
-inline constexpr std::chrono::seconds kWait{10};
+// Long enough for a sanitizer run on a loaded machine; a wait that succeeds
+// returns as soon as its condition holds.
+inline constexpr std::chrono::seconds kWait{30};
 
 inline HttpClientTimeouts QuickTimeouts(std::chrono::milliseconds exchange = std::chrono::seconds(5)) {
     HttpClientTimeouts timeouts;

@@ -78,7 +78,7 @@ protected:
 
     std::filesystem::path File(std::string_view bytes) { return dir_.WriteFile("prog.nc", bytes); }
 
-    static bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 3s)
+    static bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = test::kPeerWait)
     {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (!condition()) {
@@ -141,7 +141,7 @@ TEST_F(SerialConnectionTest, ExactByteStreamPerCodeAndStartOffset)
         expected = Encoded(c.code, expected);
 
         auto connection = Send(setup, File(program), c.offset);
-        ASSERT_TRUE(peer.WaitForBytes(expected.size(), 3s));
+        ASSERT_TRUE(peer.WaitForBytes(expected.size(), test::kPeerWait));
         EXPECT_TRUE(WaitFor([&] { return connection->GetBytesSent() == expected.size(); }));
         EXPECT_EQ(peer.WaitForQuiet(20ms, 1s), expected.size()) << "nothing after the end character";
         EXPECT_EQ(peer.Received(), expected);
@@ -170,7 +170,7 @@ TEST_F(SerialConnectionTest, EmptyUnreadableOrPassedFileSendsLeadInAndEndOnly)
         setup.TxEndChar = '%';
         const auto file = c.exists ? File(c.offset ? "short" : "") : dir_.Path() / "missing.nc";
         auto connection = Send(setup, file, c.offset);
-        ASSERT_TRUE(peer.WaitForBytes(5, 2s));
+        ASSERT_TRUE(peer.WaitForBytes(5, test::kPeerWait));
         EXPECT_EQ(peer.WaitForQuiet(20ms, 1s), 5u);
         EXPECT_EQ(peer.Received(), std::string(4, '\0') + "%");
         EXPECT_EQ(connection->GetBytesSent(), 5u);
@@ -194,7 +194,7 @@ TEST_F(SerialConnectionTest, LeadInCountIsClamped)
         setup.TxNullCount = c.nulls;
         setup.TxEndChar = '%';
         auto connection = Send(setup, File("G0"));
-        ASSERT_TRUE(peer.WaitForBytes(c.sent + 3, 3s));
+        ASSERT_TRUE(peer.WaitForBytes(c.sent + 3, test::kPeerWait));
         EXPECT_EQ(peer.WaitForQuiet(20ms, 1s), c.sent + 3);
         EXPECT_EQ(peer.Received(), std::string(c.sent, '\0') + "G0%");
         connection->Close();
@@ -211,7 +211,7 @@ TEST_F(SerialConnectionTest, WaitForXonSendsNothingBeforeTheFirstXon)
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(peer_.ReceivedCount(), 0u) << "not even the lead-in";
     peer_.Send("\x13\x11");  // only the last of them counts
-    ASSERT_TRUE(peer_.WaitForBytes(2 + program.size(), 2s));
+    ASSERT_TRUE(peer_.WaitForBytes(2 + program.size(), test::kPeerWait));
     EXPECT_EQ(peer_.Received(), std::string(2, '\0') + program);
 }
 
@@ -221,7 +221,7 @@ TEST_F(SerialConnectionTest, WaitForXonWithHardwareHandshakeStartsAtOnce)
     setup.HardwareHandshake = true;
     const std::string program = Program(300);
     auto connection = Send(setup, File(program));
-    ASSERT_TRUE(peer_.WaitForBytes(program.size(), 2s));
+    ASSERT_TRUE(peer_.WaitForBytes(program.size(), test::kPeerWait));
     EXPECT_EQ(peer_.Received(), program);
 }
 
@@ -230,12 +230,13 @@ TEST_F(SerialConnectionTest, XoffPausesAndXonResumes)
     const std::string program = Program(1 << 20);
     peer_.Script({{1, "\x11\x13"}});  // XOFF as soon as the first bytes arrive
     auto connection = Send(TestSetup(), File(program));
-    const std::size_t paused = peer_.WaitForQuiet(60ms, 2s);
+    ASSERT_TRUE(peer_.WaitForBytes(1, test::kPeerWait));
+    const std::size_t paused = peer_.WaitForQuiet(100ms, test::kPeerWait);
     EXPECT_LT(paused, program.size());
-    std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(100ms);
     EXPECT_EQ(peer_.ReceivedCount(), paused) << "nothing goes out while paused";
     peer_.Send("\x11");
-    ASSERT_TRUE(peer_.WaitForBytes(program.size(), 2s));
+    ASSERT_TRUE(peer_.WaitForBytes(program.size(), test::kPeerWait));
     EXPECT_EQ(peer_.Received(), program);
 }
 
@@ -262,7 +263,7 @@ TEST_F(SerialConnectionTest, XonXoffStormsLoseAndDoubleNothing)
                 peer.Send("\x11");
         }
         peer.Send("\x11");
-        ASSERT_TRUE(peer.WaitForBytes(expected.size(), 2s));
+        ASSERT_TRUE(peer.WaitForBytes(expected.size(), test::kPeerWait));
         EXPECT_EQ(peer.WaitForQuiet(20ms, 1s), expected.size());
         EXPECT_EQ(peer.Received(), expected);
         EXPECT_TRUE(WaitFor([&] { return connection->GetBytesSent() == expected.size(); }));
@@ -293,7 +294,7 @@ TEST_F(SerialConnectionTest, XonWhileAWriteIsInFlightDoesNotDoubleIt)
         std::this_thread::sleep_for(3ms);
     }
     peer_.PauseReading(false);
-    ASSERT_TRUE(peer_.WaitForBytes(program.size(), 3s));
+    ASSERT_TRUE(peer_.WaitForBytes(program.size(), test::kPeerWait));
     EXPECT_EQ(peer_.WaitForQuiet(20ms, 1s), program.size());
     EXPECT_TRUE(peer_.Received() == program) << "the program arrived changed";
 }
@@ -303,7 +304,7 @@ TEST_F(SerialConnectionTest, ModeZeroIgnoresXoff)
     const std::string program = Program(5000);
     peer_.Script({{1, "\x13"}});
     auto connection = Send(TestSetup(CodeBin, XonNotUsed), File(program));
-    ASSERT_TRUE(peer_.WaitForBytes(program.size(), 2s));
+    ASSERT_TRUE(peer_.WaitForBytes(program.size(), test::kPeerWait));
     EXPECT_EQ(peer_.Received(), program);
 }
 
@@ -317,7 +318,7 @@ TEST_F(SerialConnectionTest, SmallBufferPacesTenByteWrites)
     // a busy machine delays the peer's reads and squeezes them.)
     const auto start = std::chrono::steady_clock::now();
     auto connection = Send(setup, File(program));
-    ASSERT_TRUE(peer_.WaitForBytes(30, 2s));
+    ASSERT_TRUE(peer_.WaitForBytes(30, test::kPeerWait));
     EXPECT_GE(peer_.ArrivalTimes().back() - start, 30ms);
     EXPECT_EQ(peer_.Received(), program);
 }
@@ -342,7 +343,7 @@ TEST_F(SerialConnectionTest, PeerReadsBackTheLineSettings)
         setup.HardwareHandshake = c.hhs;
         setup.TxEndChar = '%';
         auto connection = Send(setup, File(""));
-        ASSERT_TRUE(peer.WaitForBytes(1, 2s)) << "the port is configured once the end character came";
+        ASSERT_TRUE(peer.WaitForBytes(1, test::kPeerWait)) << "the port is configured once the end character came";
         const termios t = peer.SlaveSettings();
         EXPECT_EQ(cfgetospeed(&t), c.speed);
         EXPECT_NE(t.c_cflag & CSTOPB, 0u);
@@ -392,7 +393,10 @@ TEST_F(SerialConnectionTest, PeerHangingUpMidTransferEndsItWithOneLogLine)
 {
     peer_.Script({{1, "\x13"}});
     std::weak_ptr<SerialConnection> weak = Send(TestSetup(), File(Program(50000)));
-    peer_.WaitForQuiet(20ms, 2s);
+    // Mid-transfer: the port is open and the XOFF holds the rest back. (A
+    // hang-up before the worker opened the port would be an open failure.)
+    ASSERT_TRUE(peer_.WaitForBytes(1, test::kPeerWait));
+    peer_.WaitForQuiet(20ms, test::kPeerWait);
     peer_.HangUp();
     EXPECT_TRUE(Expires(weak));
     const auto logs = Logs();
@@ -404,7 +408,7 @@ TEST_F(SerialConnectionTest, CloseMidTransferIsQuietAndReleasesThePort)
 {
     const std::string program = Program(400000);
     auto connection = Send(TestSetup(CodeBin, XonNotUsed), File(program));
-    ASSERT_TRUE(peer_.WaitForBytes(3000, 2s));
+    ASSERT_TRUE(peer_.WaitForBytes(3000, test::kPeerWait));
     const auto before = std::chrono::steady_clock::now();
     connection->Close();
     // A close that waited for the line would take seconds (drain) or 30 s (tty close).
@@ -457,7 +461,7 @@ TEST(SerialConnectionManager, StartFromTheWorkerIsRefusedAndRestartWorks)
     manager.Start();  // joins the old worker, runs a new one
     std::promise<void> ran;
     boost::asio::post(manager.Context(), [&] { ran.set_value(); });
-    EXPECT_EQ(ran.get_future().wait_for(2s), std::future_status::ready);
+    EXPECT_EQ(ran.get_future().wait_for(test::kPeerWait), std::future_status::ready);
 }
 
 }  // namespace

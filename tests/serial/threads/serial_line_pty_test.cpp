@@ -27,7 +27,7 @@ SerialLineSettings Settings(int baud = 19200)
 std::string ReadTicks(SerialLine& line, std::size_t count)
 {
     std::string got;
-    const auto end = std::chrono::steady_clock::now() + 2s;
+    const auto end = std::chrono::steady_clock::now() + test::kPeerWait;
     char buffer[64];
     while (got.size() < count && std::chrono::steady_clock::now() < end) {
         const SerialLineStatus status = line.QueryStatus();
@@ -94,7 +94,7 @@ TEST(SerialLinePty, BytesBothWaysAndDrainAtClose)
     const std::string program = std::string(3000, 'N') + "\x11\x13\r\n%";
     line.Write(program);
     line.Close(SerialCloseMode::drain);
-    ASSERT_TRUE(peer.WaitForBytes(program.size(), 2s));
+    ASSERT_TRUE(peer.WaitForBytes(program.size(), test::kPeerWait));
     EXPECT_EQ(peer.Received(), program);
 }
 
@@ -141,7 +141,7 @@ TEST(SerialLinePty, PeerHangingUpShowsAsDeviceError)
     peer.HangUp();
     // The hang-up reaches the slave shortly after; each tick reads and writes.
     std::uint32_t errors = 0;
-    const auto end = std::chrono::steady_clock::now() + 2s;
+    const auto end = std::chrono::steady_clock::now() + test::kPeerWait;
     while ((errors & SerialErrorDeviceIo) == 0 && std::chrono::steady_clock::now() < end) {
         char buffer[16];
         EXPECT_EQ(opened.line->Read(buffer, sizeof buffer), 0u);

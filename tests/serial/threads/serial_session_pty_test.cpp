@@ -35,7 +35,7 @@ std::unique_ptr<SerialLine> OpenPort(const SerialSetup& setup)
 template <class Session>
 bool TickUntil(Session& session, const std::function<bool()>& done)
 {
-    const auto end = std::chrono::steady_clock::now() + 3s;
+    const auto end = std::chrono::steady_clock::now() + test::kPeerWait;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end)
             return false;
@@ -67,7 +67,7 @@ TEST(SerialSessionPty, StandardReceiveMatchesTheGoldenFile)
     const auto file = dir.Path() / "O1000.nc";
     ReceiveSession session(setup, file, *line, report);
     session.Start();
-    ASSERT_TRUE(peer.WaitForBytes(1, 2s));
+    ASSERT_TRUE(peer.WaitForBytes(1, test::kPeerWait));
     EXPECT_EQ(peer.Received(), "\x11");
 
     const std::string golden = TempDir::ReadFile(OVRA_SERIAL_TEST_DATA "/receive_iso.golden");

@@ -124,10 +124,14 @@ void PtyPeer::PauseReading(bool paused)
 
 void PtyPeer::HangUp()
 {
-    std::lock_guard lock(mutex_);
-    hungUp_ = true;
-    ::close(std::exchange(slave_, -1));
-    ::close(std::exchange(master_, -1));
+    // The peer thread closes the ends itself, between two polls: a poll in
+    // progress on the master would hold it open, delaying the hang-up the
+    // station is meant to see by a whole poll period or more.
+    std::unique_lock lock(mutex_);
+    hangUpAsked_ = true;
+    const char byte = 0;
+    [[maybe_unused]] const auto ignored = ::write(wake_[1], &byte, 1);
+    arrived_.wait(lock, [&] { return hungUp_ || stop_; });
 }
 
 void PtyPeer::RunDueSteps()
@@ -154,11 +158,21 @@ void PtyPeer::Run()
             std::lock_guard lock(mutex_);
             if (stop_)
                 return;
+            if (hangUpAsked_ && !hungUp_) {
+                hungUp_ = true;
+                ::close(std::exchange(slave_, -1));
+                ::close(std::exchange(master_, -1));
+                arrived_.notify_all();
+            }
             master = hungUp_ || paused_ ? -1 : master_;
         }
         pollfd fds[2] = {{wake_[0], POLLIN, 0}, {master, POLLIN, 0}};
-        if (::poll(fds, master >= 0 ? 2 : 1, 50) < 0 && errno != EINTR)
+        if (::poll(fds, master >= 0 ? 2 : 1, 50) < 0 && errno != EINTR) {
+            std::lock_guard lock(mutex_);
+            stop_ = true;  // nobody waits for a hang-up that will not come
+            arrived_.notify_all();
             return;
+        }
         if (fds[0].revents != 0) {
             char drain[16];
             while (::read(wake_[0], drain, sizeof drain) > 0) {

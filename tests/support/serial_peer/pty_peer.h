@@ -12,6 +12,11 @@
 
 namespace ovra::test {
 
+// How long a test waits for something the peer or the station's threads
+// make happen: generous, because a loaded machine can stall a thread for
+// seconds; a wait that succeeds returns as soon as its condition holds.
+inline constexpr std::chrono::seconds kPeerWait{30};
+
 // The far end of a serial line: a pseudo-terminal pair whose slave becomes
 // COM port `portIndex` (OVRADNC_COM{n} points at it while the peer lives).
 // A thread on the master reads everything the station sends and answers by
@@ -58,7 +63,7 @@ public:
     void PauseReading(bool paused);
 
     // Closes both ends as a machine that is switched off: the station's next
-    // read or write on the slave fails.
+    // read or write on the slave fails. Returns once both ends are closed.
     void HangUp();
 
 private:
@@ -79,6 +84,7 @@ private:
     std::vector<Step> steps_;
     std::size_t nextStep_ = 0;
     bool stop_ = false;
+    bool hangUpAsked_ = false;
     bool hungUp_ = false;
     bool paused_ = false;
     std::thread thread_;

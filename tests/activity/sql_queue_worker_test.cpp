@@ -126,12 +126,15 @@ TEST_F(SqlQueueWorker, DisabledExportKeepsTheFilesAndRetries)
 
 TEST_F(SqlQueueWorker, StopIsPromptWhileWaitingAndWhileBackingOff)
 {
+    // Far below the hour of back-off, far above what a loaded machine needs
+    // to wake and join a thread.
+    constexpr auto kPrompt = 10s;
     {
         auto idle = Start();
         std::this_thread::sleep_for(5ms);  // let it reach its wait
         const auto before = std::chrono::steady_clock::now();
         idle.reset();
-        EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+        EXPECT_LT(std::chrono::steady_clock::now() - before, kPrompt);
     }
     database_->FailWhenFirstValueIs("stuck");
     folder_.WriteFile("SQL1.sys", Entry(SQLStatementForm::Insert, "stuck"));
@@ -139,7 +142,7 @@ TEST_F(SqlQueueWorker, StopIsPromptWhileWaitingAndWhileBackingOff)
     ASSERT_TRUE(Eventually([&] { return database_->Rollbacks() >= 1; }));
     const auto before = std::chrono::steady_clock::now();
     failing.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, kPrompt);
     // The unfinished file stays for the next start.
     EXPECT_FALSE(Gone("SQL1.sys_tmp"));
 }

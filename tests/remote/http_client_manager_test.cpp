@@ -65,9 +65,13 @@ TEST(HttpClientManager, RequestsMadeBeforeStartRunOnceStarted) {
 TEST(HttpClientManager, StopHoldsInFlightExchangesAndASecondStartRunsThemOnANewThread) {
     test::LoopbackServer server;
     test::ScriptedReply slow;
-    slow.delay = 100ms;
+    // Long enough that the reply cannot come before the Stop below, however
+    // slow the machine; the wait after the Stop outlasts it.
+    slow.delay = 1s;
     slow.body = "late";
-    server.SetReply(slow);
+    server.SetReplier([slow](const test::RecordedRequest& request) {
+        return request.target == "/b" ? slow : test::ScriptedReply{};
+    });
 
     HttpClientManager manager(test::QuickTimeouts());
     const std::vector<boost::urls::url> first_urls{boost::urls::url("http://10.0.0.1:8080")};
@@ -78,7 +82,7 @@ TEST(HttpClientManager, StopHoldsInFlightExchangesAndASecondStartRunsThemOnANewT
     ASSERT_TRUE(server.WaitForRequests(2, test::kWait));
     manager.Stop();
     // The reply arrives meanwhile, but no handler may run while stopped.
-    EXPECT_EQ(pending.result.wait_for(300ms), std::future_status::timeout);
+    EXPECT_EQ(pending.result.wait_for(1500ms), std::future_status::timeout);
     EXPECT_EQ(pending.calls->load(), 0);
 
     const std::vector<boost::urls::url> second_urls{boost::urls::url("http://10.0.0.2:8080"),

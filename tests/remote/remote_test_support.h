@@ -26,11 +26,14 @@ namespace ovra::test {
 // returns as soon as its condition holds.
 inline constexpr std::chrono::seconds kWait{30};
 
-inline HttpClientTimeouts QuickTimeouts(std::chrono::milliseconds exchange = std::chrono::seconds(5)) {
+// Deadlines that a loaded machine does not reach by accident (an 8 MiB reply
+// under the sanitizers can take seconds), yet below kWait, so that a stuck
+// exchange still ends in its handler; tests of a deadline pass a short one.
+inline HttpClientTimeouts QuickTimeouts(std::chrono::milliseconds exchange = std::chrono::seconds(20)) {
     HttpClientTimeouts timeouts;
     timeouts.exchange = exchange;
-    timeouts.websocket_connect = std::chrono::seconds(5);
-    timeouts.websocket_handshake = std::chrono::seconds(5);
+    timeouts.websocket_connect = std::chrono::seconds(20);
+    timeouts.websocket_handshake = std::chrono::seconds(20);
     return timeouts;
 }
 

@@ -94,6 +94,14 @@ protected:
         return WaitFor([&] { return connection.expired(); });
     }
 
+    // The worker has opened the port once the peer sees the test setups'
+    // rate on the line.
+    bool PortConfigured() const
+    {
+        const termios t = peer_.SlaveSettings();
+        return cfgetospeed(&t) == B115200;
+    }
+
     std::vector<std::string> Logs()
     {
         std::lock_guard lock(logMutex_);
@@ -207,10 +215,15 @@ TEST_F(SerialConnectionTest, WaitForXonSendsNothingBeforeTheFirstXon)
     setup.TxNullCount = 2;
     const std::string program = Program(1500);
     auto connection = Send(setup, File(program));
-    EXPECT_TRUE(WaitFor([&] { return connection->GetBytesSent().has_value(); }));
+    ASSERT_TRUE(WaitFor([&] { return PortConfigured(); }));
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(peer_.ReceivedCount(), 0u) << "not even the lead-in";
-    peer_.Send("\x13\x11");  // only the last of them counts
+    // Only the last of them counts. The open flushes the line after setting
+    // its rate, so the pair goes again until the sender has started.
+    ASSERT_TRUE(WaitFor([&] {
+        peer_.Send("\x13\x11");
+        return peer_.WaitForBytes(1, 100ms);
+    }));
     ASSERT_TRUE(peer_.WaitForBytes(2 + program.size(), test::kPeerWait));
     EXPECT_EQ(peer_.Received(), std::string(2, '\0') + program);
 }
@@ -424,11 +437,7 @@ TEST_F(SerialConnectionTest, OpenPortIsLockedAgainstASecondStation)
 {
     SerialSetup setup = TestSetup(CodeBin, XonWaitForXon);
     auto connection = Send(setup, File("G0"));
-    // Opened once the peer sees the connection's rate on the line.
-    ASSERT_TRUE(WaitFor([&] {
-        const termios t = peer_.SlaveSettings();
-        return cfgetospeed(&t) == B115200;
-    }));
+    ASSERT_TRUE(WaitFor([&] { return PortConfigured(); }));
     const SerialLineOpen second = OpenSerialLine(kPort, SerialLineSettings{});
     EXPECT_EQ(second.failure, SerialOpenFailure::open);
     connection->Close();

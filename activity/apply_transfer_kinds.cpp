@@ -72,7 +72,9 @@ UpdateEffect ApplyUpload(MachineEntry& entry, MachineUpdate& update, Ticks time)
     effect.compareVerdict = outcome.verdict;
     effect.received = std::move(outcome.received);
     effect.toSend = std::move(outcome.reply);
-    if (!effect.received.files.empty())
+    // A program that could not be stored is not in the received set, but the
+    // machine must still hear that its upload failed.
+    if (!effect.received.files.empty() || effect.received.error)
         effect.reply = ReplyCategory::Upload;
     return effect;
 }

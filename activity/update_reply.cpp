@@ -109,13 +109,15 @@ std::string UploadReply(const MachineEntry& entry, UpdateEffect& effect)
 {
     const DncConfiguration& dnc = entry.configuration.dnc;
     TransferFileSet& received = effect.received;
-    const TransferFile& first = received.files.front();
     std::string reply;
     if (received.error) {
         std::string text = dnc.reply_received_error;
         std::erase(text, P::Removed);
-        reply = FillPlaceholders(text, {{P::Number, first.path.filename().string()}});
+        const std::string name =
+            received.files.empty() ? std::string() : received.files.front().path.filename().string();
+        reply = FillPlaceholders(text, {{P::Number, name}});
     } else {
+        const TransferFile& first = received.files.front();
         const bool good = effect.compareVerdict == 1u;
         reply = FillPlaceholders(dnc.reply_received_good,
                                  {{P::FileSize, FileSizeText(first.path)},
@@ -159,8 +161,8 @@ std::string ComposeReply(const MachineEntry& entry, UpdateEffect& effect)
     case ReplyCategory::Transfer:
         return TransferReply(entry, effect.toSend);
     case ReplyCategory::Upload:
-        // Only chosen when programs were received; guard the first anyway.
-        if (effect.received.files.empty())
+        // Chosen when programs were received or storing them failed.
+        if (effect.received.files.empty() && !effect.received.error)
             return TransferReply(entry, effect.toSend);
         return UploadReply(entry, effect);
     }

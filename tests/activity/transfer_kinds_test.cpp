@@ -162,11 +162,11 @@ TEST_F(TransferKindsTest, UploadIsStoredComparedAndAnswered)
     EXPECT_NE(bad.reply.find(" COMPARED BAD - DO NOT USE)"), std::string::npos) << bad.reply;
     EXPECT_EQ(entry_.runtime.upload_journal.size(), 2u);
 
-    // A name that would leave the upload folder: stored nowhere, never answered as received.
+    // A name that would leave the upload folder: stored nowhere, answered as failed.
     const MachineUpdateResult hostile = Apply(Received("R.NC", "O..\n"), time_);
     EXPECT_TRUE(hostile.received.error);
     EXPECT_TRUE(hostile.received.files.empty());
-    EXPECT_EQ(hostile.reply.find("REC GOOD"), std::string::npos);
+    EXPECT_EQ(hostile.reply, "%\nO6666\n(REC ERROR)\n%\n");
     EXPECT_EQ(FilesIn(dir_.Path()).size(), 4u);
 }
 

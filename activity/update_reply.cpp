@@ -1,6 +1,7 @@
 #include "activity/update_reply.h"
 
 #include "activity/end_of_block.h"
+#include "activity/file_time_ticks.h"
 #include "activity/program_search.h"
 #include "foundation/calendar.h"
 #include "foundation/caret_text.h"
@@ -11,8 +12,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -94,15 +95,10 @@ std::string FileSizeText(const std::filesystem::path& path)
 
 std::string FileDateText(const std::filesystem::path& path)
 {
-    std::error_code ec;
-    const auto written = std::filesystem::last_write_time(path, ec);
-    if (ec)
+    const std::optional<Ticks> written = LastWriteTicks(path);
+    if (!written)
         return " ????" "-??" "-??";  // split: "??-" would read as a trigraph
-    const auto system = std::chrono::file_clock::to_sys(written);
-    const Ticks ticks =
-        std::chrono::duration_cast<std::chrono::duration<Ticks, std::ratio<1, 10'000'000>>>(system.time_since_epoch())
-            .count();
-    return " " + FormatDateIso(ToLocalDateAndTime(ticks).date);
+    return " " + FormatDateIso(ToLocalDateAndTime(*written).date);
 }
 
 std::string UploadReply(const MachineEntry& entry, UpdateEffect& effect)

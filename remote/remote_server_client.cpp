@@ -22,6 +22,7 @@
 #include <set>
 #include <stdexcept>
 #include <utility>
+#include <variant>
 
 namespace ovra {
 
@@ -72,7 +73,11 @@ std::optional<std::string> UserReplyFailure(const std::string& body, boost::syst
     return std::nullopt;
 }
 
-using ListingSlot = std::promise<std::vector<DncDirectoryEntry>>;
+// The entries, or the text of the failure. The failure travels as text and is
+// thrown on the waiting thread, so no exception object is shared between the
+// network thread and the caller (the runtime's reference count of a shared
+// exception is invisible to ThreadSanitizer).
+using ListingSlot = std::promise<std::variant<std::vector<DncDirectoryEntry>, std::string>>;
 
 // Fills the listing's slot; the caller may have stopped waiting, and then the
 // result goes with the slot.
@@ -80,11 +85,11 @@ void OnRemoteDirectoryReply(ListingSlot& slot, const std::string& body, boost::s
                             unsigned status) {
     JsonValue reply;
     if (auto failure = UserReplyFailure(body, error, status, reply)) {
-        slot.set_exception(std::make_exception_ptr(std::runtime_error(*failure)));
+        slot.set_value(std::move(*failure));
         return;
     }
     if (reply.Member("error").IsString()) {
-        slot.set_exception(std::make_exception_ptr(std::runtime_error(reply.Member("error").StringPayload())));
+        slot.set_value(std::string(reply.Member("error").StringPayload()));
         return;
     }
     slot.set_value(ReadDirectoryEntriesFromJson(reply.Member("files")));
@@ -520,7 +525,11 @@ std::vector<DncDirectoryEntry> RemoteServerClient::ListRemoteDirectory(TransferD
     if (result.wait_for(services_.listing_wait) != std::future_status::ready) {
         throw std::runtime_error("Remote directory listing timed out");
     }
-    return result.get();
+    auto outcome = result.get();
+    if (auto* failure = std::get_if<std::string>(&outcome)) {
+        throw std::runtime_error(*failure);
+    }
+    return std::get<std::vector<DncDirectoryEntry>>(std::move(outcome));
 }
 
 void RemoteServerClient::QueueRemoteTransfer(TransferDirection direction, std::string_view machine_name,

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -85,64 +86,69 @@ inline ExchangeResult RunExchange(HttpClientManager& manager, HttpVerb verb, con
     return Await(pending);
 }
 
-// Everything a WebSocket handler received, in order.
+// Everything a WebSocket handler received, in order. The handler shares the
+// log's state, so a socket that delivers after the log went out of scope
+// (its final call while the manager stops) writes into live memory.
 class WebsocketLog {
 public:
     WebsocketMessageHandler Handler() {
-        return [this](std::string message, boost::system::error_code error) {
-            std::lock_guard lock(mutex_);
+        return [state = state_](std::string message, boost::system::error_code error) {
+            std::lock_guard lock(state->mutex);
             if (error) {
-                ++final_calls_;
-                final_error_ = error;
-                final_text_ = std::move(message);
+                ++state->final_calls;
+                state->final_error = error;
+                state->final_text = std::move(message);
             } else {
-                if (final_calls_ != 0) {
-                    ++messages_after_end_;
+                if (state->final_calls != 0) {
+                    ++state->messages_after_end;
                 }
-                messages_.push_back(std::move(message));
+                state->messages.push_back(std::move(message));
             }
-            changed_.notify_all();
+            state->changed.notify_all();
         };
     }
 
     bool WaitForEnd(std::chrono::milliseconds timeout = kWait) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, timeout, [&] { return final_calls_ != 0; });
+        std::unique_lock lock(state_->mutex);
+        return state_->changed.wait_for(lock, timeout, [&] { return state_->final_calls != 0; });
     }
     bool WaitForMessages(std::size_t count, std::chrono::milliseconds timeout = kWait) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, timeout, [&] { return messages_.size() >= count; });
+        std::unique_lock lock(state_->mutex);
+        return state_->changed.wait_for(lock, timeout, [&] { return state_->messages.size() >= count; });
     }
 
     std::vector<std::string> Messages() const {
-        std::lock_guard lock(mutex_);
-        return messages_;
+        std::lock_guard lock(state_->mutex);
+        return state_->messages;
     }
     boost::system::error_code FinalError() const {
-        std::lock_guard lock(mutex_);
-        return final_error_;
+        std::lock_guard lock(state_->mutex);
+        return state_->final_error;
     }
     std::string FinalText() const {
-        std::lock_guard lock(mutex_);
-        return final_text_;
+        std::lock_guard lock(state_->mutex);
+        return state_->final_text;
     }
     int FinalCalls() const {
-        std::lock_guard lock(mutex_);
-        return final_calls_;
+        std::lock_guard lock(state_->mutex);
+        return state_->final_calls;
     }
     int MessagesAfterEnd() const {
-        std::lock_guard lock(mutex_);
-        return messages_after_end_;
+        std::lock_guard lock(state_->mutex);
+        return state_->messages_after_end;
     }
 
 private:
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::string> messages_;
-    boost::system::error_code final_error_;
-    std::string final_text_;
-    int final_calls_ = 0;
-    int messages_after_end_ = 0;
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::string> messages;
+        boost::system::error_code final_error;
+        std::string final_text;
+        int final_calls = 0;
+        int messages_after_end = 0;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 // A loopback port with nothing listening: bound, then released.

@@ -248,19 +248,28 @@ void RemoteServerClient::FinishHistoryExchange(const MachineSpecifier& machine) 
 
 // --- bringing a server online ---
 
+std::optional<JsonValue> RemoteServerClient::ServerMessage(std::size_t server_index, const std::string& text,
+                                                           boost::system::error_code error) {
+    if (error) {
+        MarkOffline(server_index);
+        return std::nullopt;
+    }
+    auto parsed = ParseJson(text, kReplyDepth);
+    if (parsed.error != 0) {
+        return std::nullopt;
+    }
+    return std::move(parsed.value);
+}
+
 void RemoteServerClient::OnConfigReply(std::size_t server_index, std::string body, boost::system::error_code error) {
     if (Stopped()) {
         return;
     }
-    if (error) {
-        MarkOffline(server_index);
+    const std::optional<JsonValue> parsed = ServerMessage(server_index, body, error);
+    if (!parsed) {
         return;
     }
-    auto parsed = ParseJson(body, kReplyDepth);
-    if (parsed.error != 0) {
-        return;
-    }
-    const JsonValue& reply = parsed.value;
+    const JsonValue& reply = *parsed;
     if (!(reply.Member("ok").IsBool() && reply.Member("ok").BoolPayload())) {
         Logger().LogError(reply.Member("error").AsString(""));
         return;
@@ -283,16 +292,12 @@ void RemoteServerClient::OnMachinesReply(std::size_t server_index, std::string b
     if (Stopped()) {
         return;
     }
-    if (error) {
-        MarkOffline(server_index);
+    const std::optional<JsonValue> parsed = ServerMessage(server_index, body, error);
+    if (!parsed) {
         return;
     }
-    auto parsed = ParseJson(body, kReplyDepth);
-    if (parsed.error != 0) {
-        return;
-    }
-    const JsonValue& machines = parsed.value.Member("machines");
-    const JsonValue& internal = parsed.value.Member("internal");
+    const JsonValue& machines = parsed->Member("machines");
+    const JsonValue& internal = parsed->Member("internal");
     if (!machines.IsArray() || !internal.IsObject()) {
         return;
     }
@@ -376,15 +381,11 @@ void RemoteServerClient::OnWebsocketMessage(std::size_t server_index, std::uint6
             server.retry_delay = 0;
         }
     }
-    if (error) {
-        MarkOffline(server_index);
+    const std::optional<JsonValue> parsed = ServerMessage(server_index, message, error);
+    if (!parsed) {
         return;
     }
-    auto parsed = ParseJson(message, kReplyDepth);
-    if (parsed.error != 0) {
-        return;
-    }
-    const JsonValue& push = parsed.value;
+    const JsonValue& push = *parsed;
     const JsonValue& name = push.Member("machine");
     if (!name.IsString()) {
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/json_value.h"
 #include "foundation/time_ticks.h"
 #include "machines/cycle_standard.h"
 #include "machines/machine_specifier.h"
@@ -137,6 +138,10 @@ private:
     bool Stopped() const;
     void ShowMessage(std::string text);
     void MarkOffline(std::size_t server_index);
+    // A reply or push of a server bringing it online: a failed exchange marks
+    // the server offline; text that is not JSON is dropped.
+    std::optional<JsonValue> ServerMessage(std::size_t server_index, const std::string& text,
+                                           boost::system::error_code error);
     void OpenServerWebsocket(std::size_t server_index);
     void FinishHistoryExchange(const MachineSpecifier& machine);
     void StartHistoryExchange(const MachineSpecifier& machine);

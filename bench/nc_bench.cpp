@@ -171,14 +171,18 @@ void BM_ClassifyBytesReference(benchmark::State& state)
 }
 BENCHMARK(BM_ClassifyBytesReference)->Unit(benchmark::kMillisecond);
 
-// Keeps the per-iteration time of every run so main can print the ratios.
+// Keeps the best per-iteration time of every benchmark over its repetitions,
+// so main can print the ratios. The best of several runs is the figure least
+// disturbed by whatever else the machine is doing.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                seconds_[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+                const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+                auto [entry, added] = seconds_.try_emplace(BaseName(run.benchmark_name()), seconds);
+                if (!added && seconds < entry->second) entry->second = seconds;
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -186,6 +190,13 @@ public:
     const std::map<std::string, double>& Seconds() const { return seconds_; }
 
 private:
+    static std::string BaseName(std::string name)
+    {
+        const std::size_t repeats = name.find("/repeats:");
+        if (repeats != std::string::npos) name.erase(repeats);
+        return name;
+    }
+
     std::map<std::string, double> seconds_;
 };
 
@@ -193,7 +204,14 @@ private:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // Five repetitions unless the command line says otherwise (later flags
+    // win); the ratios take the best of them.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    args.insert(args.begin() + 1, repetitions);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     Program();  // generate once, outside every timing
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -201,7 +219,7 @@ int main(int argc, char** argv)
     const auto floor = seconds.find("BM_SplitLinesFloor");
     if (floor != seconds.end() && floor->second > 0) {
         const double megabytes = static_cast<double>(Program().size()) / 1e6;
-        std::printf("\n%-34s %10s %8s\n", "run", "MB/s", "x floor");
+        std::printf("\n%-34s %10s %8s   (best of the repetitions)\n", "run", "MB/s", "x floor");
         for (const auto& [name, time] : seconds) {
             std::printf("%-34s %10.0f %8.2f\n", name.c_str(), megabytes / time, time / floor->second);
         }

@@ -46,28 +46,37 @@ bool IsNcKeyword(View<CharT> text)
 
 // What the scans of words and blank runs ask of a character, one load each.
 namespace scan_flag {
-inline constexpr std::uint8_t kDigit = 1;
-inline constexpr std::uint8_t kNumberStart = 2;  // a digit or a sign
-inline constexpr std::uint8_t kSpace = 4;        // any white space
-inline constexpr std::uint8_t kBlank = 8;        // space, tab, form feed
+inline constexpr std::uint8_t kSpace = 1;        // any white space
+inline constexpr std::uint8_t kBlank = 2;        // space, tab, form feed
+inline constexpr std::uint8_t kSign = 4;         // "+", "-"
 }  // namespace scan_flag
 
-constexpr std::array<std::uint8_t, 128> MakeScanFlags()
+// 256 entries, so a byte indexes it directly; units from 0x80 up have no flag.
+constexpr std::array<std::uint8_t, 256> MakeScanFlags()
 {
-    std::array<std::uint8_t, 128> flags{};
-    for (char c = '0'; c <= '9'; ++c) flags[static_cast<unsigned char>(c)] = scan_flag::kDigit | scan_flag::kNumberStart;
-    flags['+'] = flags['-'] = scan_flag::kNumberStart;
+    std::array<std::uint8_t, 256> flags{};
+    flags['+'] = flags['-'] = scan_flag::kSign;
     for (const char c : {' ', '\t', '\f'}) flags[static_cast<unsigned char>(c)] = scan_flag::kSpace | scan_flag::kBlank;
     for (const char c : {'\n', '\v', '\r'}) flags[static_cast<unsigned char>(c)] = scan_flag::kSpace;
     return flags;
 }
-inline constexpr std::array<std::uint8_t, 128> kScanFlags = MakeScanFlags();
+inline constexpr std::array<std::uint8_t, 256> kScanFlags = MakeScanFlags();
+
+template <class CharT>
+inline std::uint8_t ScanFlags(CharT c)
+{
+    const auto unit = static_cast<std::make_unsigned_t<CharT>>(c);
+    if constexpr (sizeof(CharT) == 1) {
+        return kScanFlags[unit];
+    } else {
+        return unit < 128 ? kScanFlags[unit] : 0;
+    }
+}
 
 template <class CharT>
 inline bool HasScanFlag(CharT c, std::uint8_t flag)
 {
-    const auto unit = static_cast<std::make_unsigned_t<CharT>>(c);
-    return unit < 128 && (kScanFlags[unit] & flag) != 0;
+    return (ScanFlags(c) & flag) != 0;
 }
 
 // Finds where address words and blank runs end.
@@ -83,16 +92,29 @@ struct WordScanner {
     std::size_t WordEnd(std::size_t p, std::size_t& inner_start) const
     {
         ++p;
-        while (p < size && HasScanFlag(s[p], scan_flag::kSpace)) ++p;
-        inner_start = p;
-        if (p == size) return p;
-        // A sign is taken like a first digit: one test, and the digits are
-        // sought from a position that does not wait for the character.
-        if (HasScanFlag(s[p], scan_flag::kNumberStart)) {
-            p = DigitsEnd(p + 1);
-            return p < size && s[p] == CharT('.') ? DigitsEnd(p + 1) : p;
+        if (p == size) {
+            inner_start = p;
+            return p;
         }
-        return s[p] == CharT('.') ? DigitsEnd(p + 1) : p;
+        // The character after the letter is looked at once: nearly always it
+        // starts the number, and white space there is the exception.
+        std::uint8_t flags = ScanFlags(s[p]);
+        if (flags & scan_flag::kSpace) [[unlikely]] {
+            do ++p;
+            while (p < size && HasScanFlag(s[p], scan_flag::kSpace));
+            if (p == size) {
+                inner_start = p;
+                return p;
+            }
+            flags = ScanFlags(s[p]);
+        }
+        inner_start = p;
+        // The sign is added in, not branched on: the digit loop then runs as
+        // often whether or not a number is signed, which keeps its exit
+        // predictable across the words of a block.
+        p += (flags & scan_flag::kSign) != 0;
+        p = DigitsEnd(p);
+        return p < size && s[p] == CharT('.') ? DigitsEnd(p + 1) : p;
     }
 
     std::size_t DigitsEnd(std::size_t p) const
@@ -124,7 +146,7 @@ inline std::uint32_t WordKind(CharT letter)
 // the first letter that has one, so neither kind of run ever needs joining to
 // the token before it.
 template <class CharT>
-void Tokenize(std::vector<BasicNcToken<CharT>>& tokens, View<CharT> block, NcTokenOptions options)
+[[gnu::always_inline]] inline void Tokenize(std::vector<BasicNcToken<CharT>>& tokens, View<CharT> block, NcTokenOptions options)
 {
     const CharT* const s = block.data();
     const std::size_t size = block.size();

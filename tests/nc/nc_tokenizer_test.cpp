@@ -237,6 +237,32 @@ TEST(TokenizeNcBlock, TokenTextsRebuildTheBlock)
     }
 }
 
+// The narrow and the UTF-16 instantiation share one scanner but not one
+// character table: generated blocks, widened byte for unit, must split alike.
+TEST(TokenizeNcBlock, NarrowAndWideSplitGeneratedBlocksAlike)
+{
+    std::mt19937 random(1217);
+    std::vector<NcToken> narrow;
+    std::vector<BasicNcToken<char16_t>> wide;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string block = RandomBlock(random);
+        std::u16string widened;
+        for (const char c : block) widened.push_back(static_cast<unsigned char>(c));
+        for (const NcTokenOptions options : {NcTokenOptions{}, kSkip, kBlockDelete}) {
+            TokenizeNcBlock(narrow, block, options);
+            TokenizeNcBlock(wide, widened, options);
+            ASSERT_EQ(narrow.size(), wide.size()) << "«" << block << "»";
+            for (std::size_t k = 0; k < narrow.size(); ++k) {
+                EXPECT_EQ(narrow[k].kind, wide[k].kind) << "«" << block << "» token " << k;
+                EXPECT_EQ(narrow[k].offset, wide[k].offset) << "«" << block << "» token " << k;
+                EXPECT_EQ(narrow[k].text.size(), wide[k].text.size()) << "«" << block << "» token " << k;
+                EXPECT_EQ(narrow[k].inner.data() - narrow[k].text.data(), wide[k].inner.data() - wide[k].text.data());
+                EXPECT_EQ(narrow[k].inner.size(), wide[k].inner.size()) << "«" << block << "» token " << k;
+            }
+        }
+    }
+}
+
 TEST(TokenizeNcBlock, LongLinesAreOneToken)
 {
     const std::string comment = "(" + std::string(1 << 20, 'A') + ")";

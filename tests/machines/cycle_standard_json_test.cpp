@@ -3,18 +3,14 @@
 
 #include "foundation/json_reader.h"
 #include "foundation/json_writer.h"
+#include "tests/support/parse_json.h"
 
 #include <gtest/gtest.h>
 
 namespace ovra {
 namespace {
 
-JsonValue Parse(std::string_view text)
-{
-    JsonParseResult parsed = ParseJson(text);
-    EXPECT_EQ(parsed.error, 0) << text;
-    return std::move(parsed.value);
-}
+using test::ParseJsonOrFail;
 
 std::string Dump(const JsonValue& value)
 {
@@ -25,7 +21,7 @@ std::string Dump(const JsonValue& value)
 
 TEST(CycleStandardJson, ReadsEveryKey)
 {
-    const CycleStandard s = CycleStandard::FromJson(Parse(R"({
+    const CycleStandard s = CycleStandard::FromJson(ParseJsonOrFail(R"({
         "type": "cycle_rate", "primary": 6000, "secondary": 10, "ignore_below": 50, "ignore_above": 20,
         "multiplier": 4, "loading": 12, "source": "sql", "long_cycles_ok": true, "minutes": true,
         "part_number": "AB-12--"})"));
@@ -91,7 +87,7 @@ TEST(CycleStandardJson, ReadDefaultsAndBadValues)
         {R"({"part_number": 12})", CycleStandard{}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CycleStandard::FromJson(Parse(c.json)), c.expected) << c.json;
+        EXPECT_EQ(CycleStandard::FromJson(ParseJsonOrFail(c.json)), c.expected) << c.json;
 }
 
 TEST(CycleStandardJson, WritesEveryKey)
@@ -126,7 +122,7 @@ TEST(CycleStandardJson, RoundTripsEachType)
         s.SetLimits(type, 6000, 15, 40, 120).SetMultiplier(3).SetPartNumber("X-1");
         s.loading = 30 * kTicksPerSecond;
         s.long_cycles_ok = 1;
-        EXPECT_EQ(CycleStandard::FromJson(Parse(Dump(s.ToJson()))), s) << CycleStandardTypeWord(type);
+        EXPECT_EQ(CycleStandard::FromJson(ParseJsonOrFail(Dump(s.ToJson()))), s) << CycleStandardTypeWord(type);
     }
 }
 
@@ -142,7 +138,7 @@ TEST(OverrideValuesJson, ReadsTheOverrideObject)
         {R"([100])", std::nullopt, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
-        const OverrideValues v = OverrideValues::FromJson(Parse(c.json));
+        const OverrideValues v = OverrideValues::FromJson(ParseJsonOrFail(c.json));
         EXPECT_EQ(v.feed_override, c.feed) << c.json;
         EXPECT_EQ(v.spindle_override, c.spindle) << c.json;
         EXPECT_EQ(v.rapid_override, c.rapid) << c.json;

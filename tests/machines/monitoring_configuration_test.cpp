@@ -4,6 +4,7 @@
 #include "foundation/json_writer.h"
 #include "tests/machines/monitoring_machine_fixture.h"
 #include "tests/machines/state_table_dump.h"
+#include "tests/support/parse_json.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,11 @@ namespace {
 
 using test::DescribeStateIdSet;
 
-JsonValue Parse(std::string_view text)
-{
-    JsonParseResult parsed = ParseJson(text);
-    EXPECT_EQ(parsed.error, 0) << text;
-    return std::move(parsed.value);
-}
+using test::ParseJsonOrFail;
 
 MonitoringConfiguration Read(std::string_view json)
 {
-    return MonitoringConfiguration::FromJson(Parse(json));
+    return MonitoringConfiguration::FromJson(ParseJsonOrFail(json));
 }
 
 std::string Dump(const JsonValue& value)
@@ -134,7 +130,7 @@ TEST(OverrideInput, JsonReadsMinThenMaxThenHex)
         {R"([1, 2, 3])", Input(0, 0, 15)},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(OverrideInput::FromJson(Parse(c.json)), c.expected) << c.json;
+        EXPECT_EQ(OverrideInput::FromJson(ParseJsonOrFail(c.json)), c.expected) << c.json;
     EXPECT_EQ(Dump(Input(90, 20, 7).ToJson()), R"({"hex":7,"max":90,"min":20})");
 }
 
@@ -247,10 +243,10 @@ TEST(MonitoringConfigurationJson, FixtureRoundTrips)
     const MonitoringConfiguration c = Read(test::kMonitoringMachineJson);
     const JsonValue written = MonitoringConfiguration::ToJson(c);
     EXPECT_EQ(MonitoringConfiguration::FromJson(written), c);
-    EXPECT_EQ(MonitoringConfiguration::FromJson(Parse(Dump(written))), c);
+    EXPECT_EQ(MonitoringConfiguration::FromJson(ParseJsonOrFail(Dump(written))), c);
 
     // Outside "events" the fixture is in the writer's form, key for key.
-    JsonValue fixture = Parse(test::kMonitoringMachineJson);
+    JsonValue fixture = ParseJsonOrFail(test::kMonitoringMachineJson);
     JsonValue without_events = written;
     fixture.AsObject().erase("events");
     without_events.AsObject().erase("events");

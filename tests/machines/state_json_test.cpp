@@ -3,6 +3,7 @@
 #include "foundation/json_reader.h"
 #include "foundation/json_writer.h"
 #include "tests/machines/state_table_dump.h"
+#include "tests/support/parse_json.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,7 @@ namespace {
 
 using test::DescribeDefinition;
 
-JsonValue Parse(std::string_view text)
-{
-    JsonParseResult parsed = ParseJson(text);
-    EXPECT_EQ(parsed.error, 0) << text;
-    return std::move(parsed.value);
-}
+using test::ParseJsonOrFail;
 
 std::string Dump(const JsonValue& value)
 {
@@ -48,7 +44,7 @@ TEST(StateIdJson, ReadsKindsAndIndexes)
         {R"(null)", StateId()},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(StateId::FromJson(Parse(c.json)), c.id) << c.json;
+        EXPECT_EQ(StateId::FromJson(ParseJsonOrFail(c.json)), c.id) << c.json;
 }
 
 TEST(StateIdJson, WritesIndexOnlyForListKinds)
@@ -67,7 +63,7 @@ TEST(StateIdJson, WritesIndexOnlyForListKinds)
 
 TEST(StateDefinitionJson, ReadsEveryMember)
 {
-    const StateDefinition d = StateDefinition::FromJson(Parse(R"({
+    const StateDefinition d = StateDefinition::FromJson(ParseJsonOrFail(R"({
         "definition": "TOOL CHANGE", "command": "TC^J", "acknowledgement": "OK",
         "timeout": 900, "timeout_shift_email": [1, 4294967295, 4294967296],
         "color": "#00ff80",
@@ -113,7 +109,7 @@ TEST(StateDefinitionJson, MembersOfTheWrongKindReadAsDefaults)
          "||||0x0|0x000000|0|0,0,0|invalid setup"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DescribeDefinition(StateDefinition::FromJson(Parse(c.json))), c.described) << c.json;
+        EXPECT_EQ(DescribeDefinition(StateDefinition::FromJson(ParseJsonOrFail(c.json))), c.described) << c.json;
 }
 
 TEST(StateDefinitionJson, WritesTheNameAndRoundTrips)
@@ -161,7 +157,7 @@ TEST(MachineStateTable, IdFromJsonOfTheRemoteHistory)
         {R"([1,2])", StateId()},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(table.IdFromJson(Parse(c.json)), c.id) << c.json;
+        EXPECT_EQ(table.IdFromJson(ParseJsonOrFail(c.json)), c.id) << c.json;
 }
 
 }  // namespace

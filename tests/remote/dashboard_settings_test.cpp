@@ -3,6 +3,7 @@
 #include "foundation/json_reader.h"
 #include "foundation/json_value.h"
 #include "foundation/json_writer.h"
+#include "tests/support/parse_json.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,7 @@
 namespace ovra {
 namespace {
 
-JsonValue Parse(const std::string& text) {
-    auto parsed = ParseJson(text);
-    EXPECT_EQ(parsed.error, 0) << text;
-    return std::move(parsed.value);
-}
+using test::ParseJsonOrFail;
 
 TEST(DashboardSettings, RecordDefaultsCarryTheFourFonts) {
     const DashboardSettings settings;
@@ -36,7 +33,7 @@ TEST(DashboardSettings, RecordDefaultsCarryTheFourFonts) {
 TEST(DashboardSettings, AnEmptyObjectReadsTheReadingDefaultsNotTheRecordDefaults) {
     for (const char* text : {"{}", "null", "[1, 2]", "\"global\""}) {
         SCOPED_TRACE(text);
-        const DashboardSettings settings = GetDashboardSettingsFromJson(Parse(text));
+        const DashboardSettings settings = GetDashboardSettingsFromJson(ParseJsonOrFail(text));
         EXPECT_FALSE(settings.pieces);
         EXPECT_FALSE(settings.show_job_number);
         EXPECT_TRUE(settings.timeline_part_number && settings.timeline_count && settings.timeline_ideal &&
@@ -54,7 +51,7 @@ TEST(DashboardSettings, AnEmptyObjectReadsTheReadingDefaultsNotTheRecordDefaults
 }
 
 TEST(DashboardSettings, NumbersColoursAndFlagsReadByTheirRules) {
-    const DashboardSettings settings = GetDashboardSettingsFromJson(Parse(R"({
+    const DashboardSettings settings = GetDashboardSettingsFromJson(ParseJsonOrFail(R"({
         "pieces": true, "show_job_number": 1,
         "timeline": {"count": false, "oee": "no"},
         "shift_goal": {"accuracy": 2, "achievable": false},
@@ -76,19 +73,19 @@ TEST(DashboardSettings, NumbersColoursAndFlagsReadByTheirRules) {
 
     for (const char* places : {"-3", "1e12", "\"4\""}) {
         SCOPED_TRACE(places);
-        auto read = GetOeeDisplaySettingsFromJson(Parse(std::string(R"({"decimal_places": )") + places + "}"));
+        auto read = GetOeeDisplaySettingsFromJson(ParseJsonOrFail(std::string(R"({"decimal_places": )") + places + "}"));
         EXPECT_EQ(read.decimal_places, 0);
     }
 }
 
 TEST(DashboardSettings, WrittenAndReadBackTheLimitsComeInOrder) {
-    DashboardSettings settings = GetDashboardSettingsFromJson(Parse(R"({"oee": {"limits": [1.5, -2]}})"));
+    DashboardSettings settings = GetDashboardSettingsFromJson(ParseJsonOrFail(R"({"oee": {"limits": [1.5, -2]}})"));
     settings.shift_goal_accuracy = 1.0;
     const std::string written = DumpJson(DashboardSettingsToJson(settings)).text;
     EXPECT_NE(written.find(R"("limits":[0,1])"), std::string::npos) << written;
     EXPECT_NE(written.find(R"("accuracy":1)"), std::string::npos) << written;
 
-    DashboardSettings back = GetDashboardSettingsFromJson(Parse(written));
+    DashboardSettings back = GetDashboardSettingsFromJson(ParseJsonOrFail(written));
     EXPECT_EQ(back.oee.first_limit, 0.0);
     EXPECT_EQ(back.oee.second_limit, 1.0);
     back.oee.first_limit = settings.oee.first_limit;
@@ -105,7 +102,7 @@ TEST(DashboardSettings, ServerOptionsKeepTheStationsPiecesTimelineAndFonts) {
     current.editor_font.height = 120;
 
     const DashboardSettings merged = MergeServerDashboardOptions(
-        current, GetDashboardSettingsFromJson(Parse(R"({"pieces": false, "timeline": {"ideal": true},
+        current, GetDashboardSettingsFromJson(ParseJsonOrFail(R"({"pieces": false, "timeline": {"ideal": true},
                                                          "oee": {"decimal_places": 1}})")));
     EXPECT_TRUE(merged.pieces);
     EXPECT_FALSE(merged.timeline_ideal);

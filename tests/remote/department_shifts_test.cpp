@@ -3,6 +3,7 @@
 #include "foundation/json_reader.h"
 #include "machines/machine_entry.h"
 #include "machines/monitoring_configuration.h"
+#include "tests/support/parse_json.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,7 @@
 namespace ovra {
 namespace {
 
-JsonValue Parse(const std::string& text) {
-    auto parsed = ParseJson(text);
-    EXPECT_EQ(parsed.error, 0) << text;
-    return std::move(parsed.value);
-}
+using test::ParseJsonOrFail;
 
 constexpr Ticks S = kTicksPerSecond;
 
@@ -36,14 +33,14 @@ TEST(DepartmentShifts, ShiftNumbersAreSecondsInThirtyTwoBits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
-        const Shift shift = ShiftFromJson(Parse(c.json));
+        const Shift shift = ShiftFromJson(ParseJsonOrFail(c.json));
         EXPECT_EQ(shift.start, c.start);
         EXPECT_EQ(shift.length, c.length);
     }
 }
 
 TEST(DepartmentShifts, BreaksShiftsAndDaysAreCappedAndPadded) {
-    const JsonValue department = Parse(R"({"name": "Mill", "days": [
+    const JsonValue department = ParseJsonOrFail(R"({"name": "Mill", "days": [
         {"shifts": [{"start": 1, "breaks": [{"start": 10, "length": 1}, {"start": 20, "length": 2},
                                              {"start": 30, "length": 3}, {"start": 40, "length": 4}]},
                     {"start": 2}, {"start": 3}, {"start": 4}]},
@@ -71,13 +68,13 @@ TEST(DepartmentShifts, ByEndIsStoredInverted) {
         {R"({"by_end": "true"})", 1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(DepartmentShiftFromJson(Parse(c.json)).by_end, c.by_end) << c.json;
+        EXPECT_EQ(DepartmentShiftFromJson(ParseJsonOrFail(c.json)).by_end, c.by_end) << c.json;
     }
     EXPECT_EQ(DepartmentShiftFromJson(JsonValue(7)), DepartmentShift{});
 }
 
 TEST(DepartmentShifts, DuplicateNamesKeepTheFirstPositionAndTheLaterPlan) {
-    const auto list = ReadDepartmentsFromJson(Parse(R"([
+    const auto list = ReadDepartmentsFromJson(ParseJsonOrFail(R"([
         {"name": "A", "by_end": true, "days": [{"shifts": [{"start": 1}]}]},
         {"name": "B"},
         {"name": "A", "days": [{"shifts": [{"start": 2}]}]},
@@ -96,7 +93,7 @@ TEST(DepartmentShifts, DuplicateNamesKeepTheFirstPositionAndTheLaterPlan) {
 
 TEST(DepartmentShifts, AnythingButAnArrayGivesAnEmptyList) {
     for (const char* json : {R"({"name": "A"})", "null", "\"A\"", "3"}) {
-        EXPECT_TRUE(ReadDepartmentsFromJson(Parse(json)).Copy().empty()) << json;
+        EXPECT_TRUE(ReadDepartmentsFromJson(ParseJsonOrFail(json)).Copy().empty()) << json;
     }
 }
 
@@ -122,7 +119,7 @@ TEST(DepartmentShiftList, GetUpsertAssignAndStore) {
     EXPECT_EQ(list.Get("Mill"), changed);
     EXPECT_EQ(list.GetFirst(), changed);
 
-    list.Assign(ReadDepartmentsFromJson(Parse(R"([{"name": "Weld", "by_end": true}])")));
+    list.Assign(ReadDepartmentsFromJson(ParseJsonOrFail(R"([{"name": "Weld", "by_end": true}])")));
     EXPECT_EQ(list.IndexOf("Mill"), -1);
     EXPECT_EQ(list.Get("Weld").by_end, 0);
 

@@ -3,6 +3,7 @@
 #include "foundation/json_reader.h"
 #include "machines/machine_history.h"
 #include "machines/machine_state_table.h"
+#include "tests/support/parse_json.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,11 @@
 namespace ovra {
 namespace {
 
-JsonValue Parse(const std::string& text) {
-    auto parsed = ParseJson(text);
-    EXPECT_EQ(parsed.error, 0) << text;
-    return std::move(parsed.value);
-}
+using test::ParseJsonOrFail;
 
 class HistoryEntries : public ::testing::Test {
 protected:
-    int Apply(const std::string& json) { return ApplyHistoryEntryFromJson(Parse(json), states_, history_); }
+    int Apply(const std::string& json) { return ApplyHistoryEntryFromJson(ParseJsonOrFail(json), states_, history_); }
 
     // A production machine with its cycle on, spindle and lock set.
     void StartRunning() {
@@ -78,7 +75,7 @@ TEST(HistoryEntryTime, SecondsBecomeTicksWithoutOverflow) {
         {R"({"time": 18446744073709551615})", std::numeric_limits<Ticks>::max()},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(HistoryEntryTime(Parse(c.json)), c.ticks) << c.json;
+        EXPECT_EQ(HistoryEntryTime(ParseJsonOrFail(c.json)), c.ticks) << c.json;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "machines/machine_entry.h"
 #include "remote/remote_directory.h"
 #include "tests/support/scoped_time_zone.h"
+#include "tests/support/parse_json.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,7 @@
 namespace ovra {
 namespace {
 
-JsonValue Parse(const std::string& text) {
-    auto parsed = ParseJson(text);
-    EXPECT_EQ(parsed.error, 0) << text;
-    return std::move(parsed.value);
-}
+using test::ParseJsonOrFail;
 
 TEST(DeviceTypeCode, NamesCompareExactlyAndRepeatedNamesGiveTheFirstCode) {
     const struct {
@@ -37,7 +34,7 @@ TEST(DeviceTypeCode, NamesCompareExactlyAndRepeatedNamesGiveTheFirstCode) {
 }
 
 TEST(HardwareUpdates, OnlineDevicesCarryTheirVersionOfflineOnesOnlyTheirCode) {
-    const auto updates = HardwareUpdatesFromJson(Parse(R"({"hardware": {"ovra": [
+    const auto updates = HardwareUpdatesFromJson(ParseJsonOrFail(R"({"hardware": {"ovra": [
         {"type": "PYRLO", "version": [2, 11], "online": true},
         {"type": "PYRLO", "version": [2, 11]},
         {"type": "Corla", "version": [3], "online": true},
@@ -60,7 +57,7 @@ TEST(HardwareUpdates, OnlineDevicesCarryTheirVersionOfflineOnesOnlyTheirCode) {
         EXPECT_EQ(*updates[i].device, expected[i].device);
     }
     for (const char* body : {R"({"hardware": {"ovra": {}}})", "[]", R"({"hardware": []})"}) {
-        EXPECT_TRUE(HardwareUpdatesFromJson(Parse(body)).empty()) << body;
+        EXPECT_TRUE(HardwareUpdatesFromJson(ParseJsonOrFail(body)).empty()) << body;
     }
 }
 
@@ -78,7 +75,7 @@ TEST(CarriedCounts, TotalMinusShiftPositionByPositionNeverBelowZero) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.parts);
-        const CarriedCounters carried = CarriedCountsFromJson(Parse(c.parts));
+        const CarriedCounters carried = CarriedCountsFromJson(ParseJsonOrFail(c.parts));
         EXPECT_EQ(carried.short_parts, c.short_parts);
         EXPECT_EQ(carried.good_parts, c.good);
         EXPECT_EQ(carried.long_parts, c.long_parts);
@@ -87,7 +84,7 @@ TEST(CarriedCounts, TotalMinusShiftPositionByPositionNeverBelowZero) {
 }
 
 TEST(OverrideInputs, MissingMembersKeepTheReadersDefaults) {
-    const OverrideInputs inputs = ReadOverrideInputsFromJson(Parse(R"({"spindle": {"min": 50, "max": 120, "hex": 3}})"));
+    const OverrideInputs inputs = ReadOverrideInputsFromJson(ParseJsonOrFail(R"({"spindle": {"min": 50, "max": 120, "hex": 3}})"));
     EXPECT_EQ(inputs.feed, OverrideInput{});
     EXPECT_EQ(inputs.feed.hex, 15);
     EXPECT_EQ(inputs.spindle.min, 50);
@@ -97,7 +94,7 @@ TEST(OverrideInputs, MissingMembersKeepTheReadersDefaults) {
 }
 
 TEST(DirectoryEntries, EntriesKeepOrderAndReadLeniently) {
-    const auto entries = ReadDirectoryEntriesFromJson(Parse(R"([
+    const auto entries = ReadDirectoryEntriesFromJson(ParseJsonOrFail(R"([
         {"name": "O1000.NC", "size": 1200, "folder": false},
         {"name": "SUB", "folder": true},
         {"name": "neg", "size": -5, "folder": 1},
@@ -106,7 +103,7 @@ TEST(DirectoryEntries, EntriesKeepOrderAndReadLeniently) {
     const std::vector<DncDirectoryEntry> expected = {
         {"O1000.NC", 1200, false}, {"SUB", 0, true}, {"neg", 0, false}, {"", 1900, false}, {"", 0, false}};
     EXPECT_EQ(entries, expected);
-    EXPECT_TRUE(ReadDirectoryEntriesFromJson(Parse(R"({"name": "x"})")).empty());
+    EXPECT_TRUE(ReadDirectoryEntriesFromJson(ParseJsonOrFail(R"({"name": "x"})")).empty());
 }
 
 // 2023-11-14 22:13:20 UTC, a Tuesday.
@@ -146,7 +143,7 @@ TEST_F(HistoryRebuild, StartsAtTheShiftThatHoldsNowOrElseAtTheDayStart) {
         if (late_shift) {
             GiveLateShift();
         }
-        ASSERT_TRUE(RebuildMachineHistory(machine_, Parse(R"({"entries": [],
+        ASSERT_TRUE(RebuildMachineHistory(machine_, ParseJsonOrFail(R"({"entries": [],
             "parts": {"total": [10, 4, 0, 1], "shift": [3, 6, 0, 0]}})"), kNow));
         const Ticks start = late_shift ? kDayStart + 14 * 3600 * kTicksPerSecond : kDayStart;
         const LockedMachine locked(machine_);
@@ -167,7 +164,7 @@ TEST_F(HistoryRebuild, StartsAtTheShiftThatHoldsNowOrElseAtTheDayStart) {
 }
 
 TEST_F(HistoryRebuild, EntriesApplyInOrderAndALockedStatusReportsTheLock) {
-    ASSERT_TRUE(RebuildMachineHistory(machine_, Parse(R"({"entries": [
+    ASSERT_TRUE(RebuildMachineHistory(machine_, ParseJsonOrFail(R"({"entries": [
         {"time": 1699999000, "operator": "Ann"},
         {"time": 1699999100, "status": {"event": {"type": "production"}, "cycle": "ON", "locked": true}},
         {"time": 1699999200, "operator": "Bob"}]})"), kNow));
@@ -184,7 +181,7 @@ TEST_F(HistoryRebuild, EntriesThatAreNoArrayLeaveTheHistoryAlone) {
         before = locked.History();
     }
     for (const char* reply : {R"({"entries": {}})", R"({"parts": {"total": [1]}})", "[]", "null"}) {
-        EXPECT_FALSE(RebuildMachineHistory(machine_, Parse(reply), kNow)) << reply;
+        EXPECT_FALSE(RebuildMachineHistory(machine_, ParseJsonOrFail(reply), kNow)) << reply;
     }
     const LockedMachine locked(machine_);
     EXPECT_EQ(locked.History(), before);

@@ -250,6 +250,9 @@ void RemoteServerClient::FinishHistoryExchange(const MachineSpecifier& machine) 
 
 std::optional<JsonValue> RemoteServerClient::ServerMessage(std::size_t server_index, const std::string& text,
                                                            boost::system::error_code error) {
+    if (Stopped()) {
+        return std::nullopt;
+    }
     if (error) {
         MarkOffline(server_index);
         return std::nullopt;
@@ -262,9 +265,6 @@ std::optional<JsonValue> RemoteServerClient::ServerMessage(std::size_t server_in
 }
 
 void RemoteServerClient::OnConfigReply(std::size_t server_index, std::string body, boost::system::error_code error) {
-    if (Stopped()) {
-        return;
-    }
     const std::optional<JsonValue> parsed = ServerMessage(server_index, body, error);
     if (!parsed) {
         return;
@@ -289,9 +289,6 @@ void RemoteServerClient::OnConfigReply(std::size_t server_index, std::string bod
 }
 
 void RemoteServerClient::OnMachinesReply(std::size_t server_index, std::string body, boost::system::error_code error) {
-    if (Stopped()) {
-        return;
-    }
     const std::optional<JsonValue> parsed = ServerMessage(server_index, body, error);
     if (!parsed) {
         return;

@@ -138,8 +138,9 @@ private:
     bool Stopped() const;
     void ShowMessage(std::string text);
     void MarkOffline(std::size_t server_index);
-    // A reply or push of a server bringing it online: a failed exchange marks
-    // the server offline; text that is not JSON is dropped.
+    // A reply or push of a server bringing it online: nothing is read once
+    // the client stopped, a failed exchange marks the server offline, and
+    // text that is not JSON is dropped.
     std::optional<JsonValue> ServerMessage(std::size_t server_index, const std::string& text,
                                            boost::system::error_code error);
     void OpenServerWebsocket(std::size_t server_index);

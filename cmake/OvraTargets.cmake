@@ -5,19 +5,30 @@ function(ovra_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
   # GCC 12 at -O3 reports "text" + std::string as an overlapping memcpy of
   # exabytes (GCC bug 105329): keep the warning, never fail a Release build on it.
+  # At -O3 it also reports std::string members of moved-from aggregates as
+  # "maybe used uninitialized" (GCC bug 107138 and its kin). Both stay
+  # warnings; correct code is not rewritten around them.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE -Wno-error=restrict)
+    target_compile_options(${target} PRIVATE -Wno-error=restrict -Wno-error=maybe-uninitialized)
   endif()
 endfunction()
 
 # ovra_library(<name> [DEPS <targets...>] [SOURCES <extra files...>])
-# Takes every .cpp file of the calling folder (not its sub-folders), so a new
-# source file needs no edit here. Headers are included as "<folder>/<file>.h".
+# Takes every .cpp file of the calling folder and of its sub-folders (one job
+# each), so a new source file needs no edit here. Headers are included by
+# their whole path from the repository root ("<folder>/<job>/<file>.h").
+# A sub-folder with a CMakeLists.txt of its own is a separate target and is
+# left out.
 # A folder without sources makes no library yet; an ovra_* dependency that
 # does not exist yet is left out, so layers can arrive in any order.
 function(ovra_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  file(GLOB_RECURSE own_targets CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt")
+  foreach(own ${own_targets})
+    get_filename_component(own_dir "${own}" DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${own_dir}/")
+  endforeach()
   if(NOT sources AND NOT ARG_SOURCES)
     return()
   endif()
@@ -35,10 +46,13 @@ function(ovra_library name)
 endfunction()
 
 # ovra_test(<subsystem> DEPS <libraries...>)
-# Every .cpp file of tests/<subsystem>/ in one GoogleTest executable.
+# Every .cpp file of tests/<subsystem>/ and its sub-folders in one GoogleTest
+# executable; a "threads" sub-folder is a separate executable of its own
+# (tests/<subsystem>/extra.cmake builds it).
 function(ovra_test subsystem)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${subsystem}/*.cpp")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${subsystem}/*.cpp")
+  list(FILTER sources EXCLUDE REGEX "/${subsystem}/threads/")
   if(NOT sources)
     return()
   endif()

@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the reader of a server's "CorlaConf.sys": as key
 // lines one by one, and as a whole file. Any crash, hang or sanitizer report
 // is a fault, and so is a set without the server's 128 machines.
-#include "machines/dnc_configuration.h"
-#include "machines/legacy_dnc_keys.h"
-#include "machines/logger.h"
-#include "machines/machine_configuration.h"
+#include "machines/config/dnc_configuration.h"
+#include "machines/legacy/legacy_dnc_keys.h"
+#include "machines/log/logger.h"
+#include "machines/config/machine_configuration.h"
 
 #include <unistd.h>
 

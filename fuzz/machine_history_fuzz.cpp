@@ -3,10 +3,10 @@
 // query after each step. Any crash or sanitizer report is a fault, and so is
 // a broken promise checked below: the series stay in time order, durations
 // and the carried counts are never negative.
-#include "machines/history_cursor.h"
-#include "machines/machine_history.h"
-#include "machines/machine_state_table.h"
-#include "machines/shift_schedule.h"
+#include "machines/history/history_cursor.h"
+#include "machines/history/machine_history.h"
+#include "machines/states/machine_state_table.h"
+#include "machines/production/shift_schedule.h"
 
 #include <algorithm>
 #include <cstddef>

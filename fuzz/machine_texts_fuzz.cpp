@@ -4,9 +4,9 @@
 // fault, and so is a broken promise checked below.
 #include "foundation/color_text.h"
 #include "foundation/json_reader.h"
-#include "machines/log_files.h"
-#include "machines/log_lines.h"
-#include "machines/machine_state_table.h"
+#include "machines/log/log_files.h"
+#include "machines/log/log_lines.h"
+#include "machines/states/machine_state_table.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // from the same bytes. Any crash or sanitizer report is a fault, and so is a
 // broken promise checked below.
 #include "foundation/json_reader.h"
-#include "machines/monitoring_configuration.h"
-#include "machines/shift_schedule.h"
+#include "machines/config/monitoring_configuration.h"
+#include "machines/production/shift_schedule.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -3,8 +3,8 @@
 // block exactly and every view must lie inside it; the wide instantiation must
 // produce the same kinds and offsets for the same units. Typed elements and
 // Mazatrol blocks: no crash, no read past the end, texts within their limits.
-#include "activity/mazatrol.h"
-#include "activity/program_element.h"
+#include "activity/transfers/mazatrol.h"
+#include "activity/transfers/program_element.h"
 #include "nc/nc_tokenizer.h"
 
 #include <sstream>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "machines/shift_schedule.h"
+#include "machines/production/shift_schedule.h"
 
 #include <cstddef>
 #include <mutex>

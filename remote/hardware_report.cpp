@@ -1,6 +1,6 @@
 #include "remote/hardware_report.h"
 
-#include "activity/machine_update_apply.h"
+#include "activity/updates/machine_update_apply.h"
 
 namespace ovra {
 

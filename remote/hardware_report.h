@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/time_ticks.h"
-#include "machines/machine_update.h"
+#include "machines/registry/machine_update.h"
 
 namespace ovra {
 

@@ -1,11 +1,11 @@
 #include "remote/history_entries.h"
 
 #include "foundation/json_value.h"
-#include "machines/cycle_standard.h"
-#include "machines/machine_history.h"
-#include "machines/machine_state_table.h"
-#include "machines/machine_status.h"
-#include "machines/override_values.h"
+#include "machines/production/cycle_standard.h"
+#include "machines/history/machine_history.h"
+#include "machines/states/machine_state_table.h"
+#include "machines/states/machine_status.h"
+#include "machines/production/override_values.h"
 
 #include <limits>
 #include <string>

@@ -2,9 +2,9 @@
 
 #include "foundation/json_value.h"
 #include "foundation/text_conversion.h"
-#include "machines/locked_machine.h"
-#include "machines/machine_entry.h"
-#include "machines/machine_history.h"
+#include "machines/registry/locked_machine.h"
+#include "machines/registry/machine_entry.h"
+#include "machines/history/machine_history.h"
 #include "remote/history_entries.h"
 
 #include <algorithm>

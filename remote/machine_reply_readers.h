@@ -1,9 +1,9 @@
 #pragma once
 
 #include "foundation/time_ticks.h"
-#include "machines/cycle_counts.h"
-#include "machines/machine_update.h"
-#include "machines/override_input.h"
+#include "machines/history/cycle_counts.h"
+#include "machines/registry/machine_update.h"
+#include "machines/production/override_input.h"
 
 #include <cstdint>
 #include <string_view>

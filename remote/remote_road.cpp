@@ -6,8 +6,8 @@
 #include "foundation/json_writer.h"
 #include "foundation/session_state.h"
 #include "foundation/text_conversion.h"
-#include "machines/machine_entry.h"
-#include "machines/machine_registry.h"
+#include "machines/registry/machine_entry.h"
+#include "machines/registry/machine_registry.h"
 #include "remote/http_client_manager.h"
 #include "remote/server_online_flags.h"
 

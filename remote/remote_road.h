@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/time_ticks.h"
-#include "machines/machine_specifier.h"
+#include "machines/registry/machine_specifier.h"
 #include "remote/http_handlers.h"
 #include "remote/server_requests.h"
 

@@ -2,8 +2,8 @@
 
 #include "foundation/json_value.h"
 #include "foundation/time_ticks.h"
-#include "machines/cycle_standard.h"
-#include "machines/machine_specifier.h"
+#include "machines/production/cycle_standard.h"
+#include "machines/registry/machine_specifier.h"
 #include "remote/remote_directory.h"
 #include "remote/remote_road.h"
 

@@ -3,7 +3,7 @@
 #include "foundation/json_utf8.h"
 #include "foundation/json_value.h"
 #include "foundation/json_writer.h"
-#include "machines/cycle_standard.h"
+#include "machines/production/cycle_standard.h"
 
 #include <boost/system/errc.hpp>
 #include <boost/url/pct_string_view.hpp>

@@ -1,6 +1,6 @@
 #include "serial/serial_log.h"
 
-#include "machines/logger.h"
+#include "machines/log/logger.h"
 
 #include <mutex>
 #include <string>

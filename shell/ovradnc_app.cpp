@@ -1,6 +1,6 @@
 #include "shell/ovradnc_app.h"
 
-#include "activity/runtime_sync.h"
+#include "activity/updates/runtime_sync.h"
 #include "shell/application_title.h"
 #include "shell/main_frame.h"
 

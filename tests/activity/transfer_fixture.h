@@ -1,11 +1,11 @@
 #pragma once
 
-#include "activity/file_time_ticks.h"
-#include "activity/transfer_log.h"
+#include "activity/transfers/file_time_ticks.h"
+#include "activity/transfers/transfer_log.h"
 #include "foundation/app_path_configuration.h"
 #include "foundation/calendar.h"
-#include "machines/logger.h"
-#include "machines/machine_configuration.h"
+#include "machines/log/logger.h"
+#include "machines/config/machine_configuration.h"
 #include "tests/support/scoped_path_map.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/temp_dir.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "machines/dnc_configuration.h"
-#include "machines/machine_configuration.h"
+#include "machines/config/dnc_configuration.h"
+#include "machines/config/machine_configuration.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "foundation/time_ticks.h"
-#include "machines/cycle_standard.h"
-#include "machines/machine_history.h"
-#include "machines/machine_status.h"
+#include "machines/production/cycle_standard.h"
+#include "machines/history/machine_history.h"
+#include "machines/states/machine_status.h"
 
 #include <cstdint>
 #include <initializer_list>

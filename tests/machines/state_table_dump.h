@@ -1,6 +1,6 @@
 #pragma once
 
-#include "machines/machine_state_table.h"
+#include "machines/states/machine_state_table.h"
 
 #include <string>
 

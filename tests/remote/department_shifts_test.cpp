@@ -1,8 +1,8 @@
 #include "remote/department_shifts.h"
 
 #include "foundation/json_reader.h"
-#include "machines/machine_entry.h"
-#include "machines/monitoring_configuration.h"
+#include "machines/registry/machine_entry.h"
+#include "machines/config/monitoring_configuration.h"
 #include "tests/support/parse_json.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "remote/history_entries.h"
 
 #include "foundation/json_reader.h"
-#include "machines/machine_history.h"
-#include "machines/machine_state_table.h"
+#include "machines/history/machine_history.h"
+#include "machines/states/machine_state_table.h"
 #include "tests/support/parse_json.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "foundation/json_reader.h"
 #include "foundation/json_value.h"
-#include "machines/locked_machine.h"
-#include "machines/machine_entry.h"
+#include "machines/registry/locked_machine.h"
+#include "machines/registry/machine_entry.h"
 #include "remote/remote_directory.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/parse_json.h"

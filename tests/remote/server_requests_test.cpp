@@ -1,7 +1,7 @@
 #include "remote/server_requests.h"
 
 #include "foundation/json_writer.h"
-#include "machines/cycle_standard.h"
+#include "machines/production/cycle_standard.h"
 
 #include <gtest/gtest.h>
 

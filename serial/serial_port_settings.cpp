@@ -9,6 +9,24 @@ void SetFraming(SerialLineSettings& settings, bool sevenEven)
     settings.parity = sevenEven ? SerialParity::even : SerialParity::none;
 }
 
+// True where the window decodes what arrives by the setup's EIA code: the
+// terminal, and the receive window in every mode but HEIDENHAIN and Mazak
+// (whose protocols strip bit 7 and decode nothing).
+bool ReceivesEiaData(const SerialSetup& setup, SerialPortVariant variant)
+{
+    if (setup.Code != CodeEia)
+        return false;
+    switch (variant) {
+    case SerialPortVariant::terminal:
+        return true;
+    case SerialPortVariant::receive:
+        return setup.XonMode != XonHeidenhain && setup.XonMode != XonMazak;
+    case SerialPortVariant::transmit:
+        return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 SerialLineSettings PortSettingsFor(const SerialSetup& setup, SerialPortVariant variant)
@@ -19,7 +37,8 @@ SerialLineSettings PortSettingsFor(const SerialSetup& setup, SerialPortVariant v
     SetFraming(settings, setup.Code == CodeIso || (!terminal && setup.XonMode == XonHeidenhain));
     settings.stopBits = terminal ? 1 : 2;
     settings.ctsFlow = setup.HardwareHandshake;
-    settings.xonXoff = setup.XonMode != XonNotUsed && setup.XonMode != XonHeidenhain;
+    settings.xonInput = setup.XonMode != XonNotUsed && setup.XonMode != XonHeidenhain;
+    settings.xonOutput = settings.xonInput && !ReceivesEiaData(setup, variant);
     return settings;
 }
 
@@ -30,7 +49,8 @@ SerialLineSettings ConnectionSettingsFor(const SerialSetup& setup)
     SetFraming(settings, setup.Code == CodeIso || setup.XonMode == XonHeidenhain);
     settings.stopBits = 2;
     settings.ctsFlow = setup.HardwareHandshake;
-    settings.xonXoff = false;
+    settings.xonOutput = false;
+    settings.xonInput = false;
     return settings;
 }
 

@@ -25,7 +25,13 @@ struct SerialLineSettings {
     SerialParity parity = SerialParity::none;  // even parity goes with 7 data bits
     int stopBits = 2;                          // 1 or 2
     bool ctsFlow = false;                      // CTS output flow control with RTS as handshake (CRTSCTS)
-    bool xonXoff = false;                      // driver XON/XOFF (0x11/0x13) in both directions
+    // Driver XON/XOFF (0x11/0x13), one flag a direction. Output: a received
+    // XOFF holds our output until XON, and the driver takes both bytes out of
+    // the input, so a line whose data may hold them (EIA '3' is 0x13) must
+    // keep it off. Input: the driver sends XOFF and XON to pace the peer as
+    // its input queue fills and empties.
+    bool xonOutput = false;                    // IXON
+    bool xonInput = false;                     // IXOFF
 
     bool operator==(const SerialLineSettings&) const = default;
 };

@@ -263,8 +263,10 @@ bool ApplySerialLineSettings(int fd, const SerialLineSettings& settings, TtySyst
     if (settings.ctsFlow)
         t.c_cflag |= CRTSCTS;
     t.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK | IGNPAR | PARMRK | ISTRIP);
-    if (settings.xonXoff)
-        t.c_iflag |= IXON | IXOFF;
+    if (settings.xonOutput)
+        t.c_iflag |= IXON;
+    if (settings.xonInput)
+        t.c_iflag |= IXOFF;
     t.c_cc[VSTART] = 0x11;
     t.c_cc[VSTOP] = 0x13;
     // The descriptor is non-blocking, so reads never wait either way; VMIN 1

@@ -36,7 +36,7 @@ public:
         : file_(file.empty() ? dir_.Path() / "received.nc" : std::move(file))
     {
         tty.drainPerSleep = 1 << 20;
-        SerialLineOpen opened = OpenSerialLine(kPort, PortSettingsFor(setup, SerialPortVariant::receive_transmit), tty);
+        SerialLineOpen opened = OpenSerialLine(kPort, PortSettingsFor(setup, SerialPortVariant::receive), tty);
         EXPECT_TRUE(opened.line);
         line_ = std::move(opened.line);
         session = std::make_unique<ReceiveSession>(setup, file_, *line_, report);

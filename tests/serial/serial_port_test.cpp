@@ -102,19 +102,30 @@ TEST(SerialPort, SettingsOfEachWindowReachTheDevice)
         bool parity;
         bool twoStops;
         bool crtscts;
-        bool xonXoff;
+        bool ixon;
+        bool ixoff;
     };
     using V = SerialPortVariant;
     const Case cases[] = {
-        {"ISO receive", CodeIso, XonOn, false, V::receive_transmit, CS7, true, true, false, true},
-        {"EIA receive", CodeEia, XonOn, false, V::receive_transmit, CS8, false, true, false, true},
-        {"ISO HEIDENHAIN", CodeIso, XonHeidenhain, false, V::receive_transmit, CS7, true, true, false, false},
-        {"EIA HEIDENHAIN", CodeEia, XonHeidenhain, false, V::receive_transmit, CS7, true, true, false, false},
-        {"EIA HEIDENHAIN terminal", CodeEia, XonHeidenhain, false, V::terminal, CS8, false, false, false, false},
-        {"ISO terminal", CodeIso, XonNotUsed, false, V::terminal, CS7, true, false, false, false},
-        {"BIN no flow control", CodeBin, XonNotUsed, false, V::receive_transmit, CS8, false, true, false, false},
-        {"hardware handshake", CodeBin, XonNotUsed, true, V::receive_transmit, CS8, false, true, true, false},
-        {"Mazak keeps driver XON/XOFF", CodeIso, XonMazak, true, V::receive_transmit, CS7, true, true, true, true},
+        {"ISO receive", CodeIso, XonOn, false, V::receive, CS7, true, true, false, true, true},
+        {"BIN receive", CodeBin, XonWaitForXon, false, V::receive, CS8, false, true, false, true, true},
+        // EIA '3' is 0x13: the driver must not take it for XOFF.
+        {"EIA receive, mode 1", CodeEia, XonOn, false, V::receive, CS8, false, true, false, false, true},
+        {"EIA receive, mode 2", CodeEia, XonWaitForXon, false, V::receive, CS8, false, true, false, false, true},
+        {"EIA receive, unknown mode read as standard", CodeEia, 9, false, V::receive, CS8, false, true, false, false,
+         true},
+        {"EIA terminal", CodeEia, XonOn, false, V::terminal, CS8, false, false, false, false, true},
+        {"ISO terminal with XON/XOFF", CodeIso, XonWaitForXon, false, V::terminal, CS7, true, false, false, true, true},
+        {"EIA Mazak receive decodes nothing", CodeEia, XonMazak, false, V::receive, CS8, false, true, false, true,
+         true},
+        {"EIA Mazak transmit", CodeEia, XonMazak, false, V::transmit, CS8, false, true, false, true, true},
+        {"ISO HEIDENHAIN", CodeIso, XonHeidenhain, false, V::receive, CS7, true, true, false, false, false},
+        {"EIA HEIDENHAIN", CodeEia, XonHeidenhain, false, V::transmit, CS7, true, true, false, false, false},
+        {"EIA HEIDENHAIN terminal", CodeEia, XonHeidenhain, false, V::terminal, CS8, false, false, false, false, false},
+        {"ISO terminal", CodeIso, XonNotUsed, false, V::terminal, CS7, true, false, false, false, false},
+        {"BIN no flow control", CodeBin, XonNotUsed, false, V::receive, CS8, false, true, false, false, false},
+        {"hardware handshake", CodeBin, XonNotUsed, true, V::transmit, CS8, false, true, true, false, false},
+        {"Mazak keeps driver XON/XOFF", CodeIso, XonMazak, true, V::transmit, CS7, true, true, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,7 +144,9 @@ TEST(SerialPort, SettingsOfEachWindowReachTheDevice)
         EXPECT_EQ(t.c_cflag & PARODD, 0u);
         EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.twoStops);
         EXPECT_EQ((t.c_cflag & CRTSCTS) != 0, c.crtscts);
-        EXPECT_EQ((t.c_iflag & (IXON | IXOFF)) != 0, c.xonXoff);
+        EXPECT_EQ((t.c_iflag & IXON) != 0, c.ixon);
+        EXPECT_EQ((t.c_iflag & IXOFF) != 0, c.ixoff);
+        EXPECT_EQ(t.c_iflag & IXANY, 0u);
         EXPECT_EQ(t.c_cc[VSTART], 0x11);
         EXPECT_EQ(t.c_cc[VSTOP], 0x13);
         // DTR has no handshake form: it stays on whatever the setup says.

@@ -26,7 +26,7 @@ public:
         setup.XonMode = xonMode;
         file_ = dir_.WriteFile("program.nc", program);
         tty.drainPerSleep = 1 << 20;
-        SerialLineOpen opened = OpenSerialLine(kPort, PortSettingsFor(setup, SerialPortVariant::receive_transmit), tty);
+        SerialLineOpen opened = OpenSerialLine(kPort, PortSettingsFor(setup, SerialPortVariant::transmit), tty);
         EXPECT_TRUE(opened.line);
         line_ = std::move(opened.line);
         session = std::make_unique<TransmitSession>(setup, file_, startOffset, *line_, report);

@@ -52,10 +52,11 @@ TEST(SerialLinePty, PeerReadsBackTheSettingsOfASetup)
     };
     using V = SerialPortVariant;
     const Case cases[] = {
-        {110, CodeIso, XonOn, false, V::receive_transmit, B110},
-        {9600, CodeEia, XonHeidenhain, true, V::receive_transmit, B9600},
+        {110, CodeIso, XonOn, false, V::receive, B110},
+        {9600, CodeEia, XonHeidenhain, true, V::transmit, B9600},
         {115200, CodeBin, XonMazak, false, V::terminal, B115200},
         {150, CodeBin, XonNotUsed, true, V::terminal, B150},
+        {4800, CodeEia, XonOn, false, V::receive, B4800},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.baud);
@@ -74,7 +75,8 @@ TEST(SerialLinePty, PeerReadsBackTheSettingsOfASetup)
         // A pty keeps 8 bits without parity whatever it is told; the framing
         // is checked against the scripted tty instead.
         EXPECT_EQ((t.c_cflag & CRTSCTS) != 0, c.hhs);
-        EXPECT_EQ((t.c_iflag & IXON) != 0, settings.xonXoff);
+        EXPECT_EQ((t.c_iflag & IXON) != 0, settings.xonOutput);
+        EXPECT_EQ((t.c_iflag & IXOFF) != 0, settings.xonInput);
         EXPECT_EQ(t.c_lflag & (ICANON | ECHO), 0u);
     }
 }

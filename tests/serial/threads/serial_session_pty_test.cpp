@@ -25,9 +25,9 @@ using test::TempDir;
 
 constexpr int kPort = 6;  // COM7
 
-std::unique_ptr<SerialLine> OpenPort(const SerialSetup& setup)
+std::unique_ptr<SerialLine> OpenPort(const SerialSetup& setup, SerialPortVariant variant = SerialPortVariant::receive)
 {
-    SerialLineOpen opened = OpenSerialLine(setup.Port, PortSettingsFor(setup, SerialPortVariant::receive_transmit));
+    SerialLineOpen opened = OpenSerialLine(setup.Port, PortSettingsFor(setup, variant));
     EXPECT_EQ(opened.failure, SerialOpenFailure::none);
     return std::move(opened.line);
 }
@@ -87,6 +87,59 @@ TEST(SerialSessionPty, StandardReceiveMatchesTheGoldenFile)
     EXPECT_TRUE(report.statuses.empty());
 }
 
+// EIA '3' is 0x13, the XOFF byte. Whatever the XON mode, the machine's
+// program must reach the file whole, and the station's own output must not be
+// held as if the machine had paused it.
+TEST(SerialSessionPty, EiaDigitThreeIsDataInEveryXonMode)
+{
+    // '3' as address value, block number, M30 and in a signed, decimal value;
+    // 0x11 and 0x13 straight on the line too, as a machine may send them.
+    std::string program = "%\nO3333\nN3 G03 X3.3 Y-13. R33.\n";
+    EncodeSerialString(CodeEia, program);
+    std::string tail = "\nM30\n%\n";
+    EncodeSerialString(CodeEia, tail);
+    const std::string sent = program + "\x11\x13\x13\x11" + tail;
+    const std::string stored = "%\r\nO3333\r\nN3 G03 X3.3 Y-13. R33.\r\n\x7F" "33\x7F\r\nM30\r\n%\r\n";
+
+    for (const std::uint8_t mode : {XonNotUsed, XonOn, XonWaitForXon}) {
+        SCOPED_TRACE(testing::Message() << "XON mode " << int(mode));
+        PtyPeer peer(kPort);
+        TempDir dir;
+        SerialSetup setup = MakeSetup(mode);
+        setup.Code = CodeEia;
+        auto line = OpenPort(setup);
+        ASSERT_TRUE(line);
+        RecordingReport report;
+        const auto file = dir.Path() / "O3333.nc";
+        ReceiveSession session(setup, file, *line, report);
+        session.Start();
+        if (mode != XonNotUsed) {
+            ASSERT_TRUE(peer.WaitForBytes(1, test::kPeerWait)) << "the station's first XON";
+        }
+
+        peer.Send(sent);
+        ASSERT_TRUE(TickUntil(session, [&] { return TempDir::ReadFile(file).size() >= stored.size(); }))
+            << "stored: " << TempDir::ReadFile(file);
+        EXPECT_EQ(TempDir::ReadFile(file), stored);
+
+        // A lone DC2 asks whether the station is ready: modes 1 and 2 answer
+        // with XON at once, which a line held by the program's 0x13 could
+        // not; mode 0 takes it as data (no EIA character: stored as DEL).
+        peer.Send("\x12");
+        if (mode == XonNotUsed) {
+            ASSERT_TRUE(TickUntil(session, [&] { return TempDir::ReadFile(file).size() > stored.size(); }));
+            EXPECT_EQ(TempDir::ReadFile(file), stored + "\x7F");
+            EXPECT_EQ(peer.Received(), "");
+        } else {
+            ASSERT_TRUE(TickUntil(session, [&] { return peer.ReceivedCount() >= 2; }))
+                << "sent back: " << testing::PrintToString(peer.Received());
+            EXPECT_EQ(peer.Received(), "\x11\x11");
+            EXPECT_EQ(TempDir::ReadFile(file), stored);
+        }
+        EXPECT_TRUE(report.statuses.empty());
+    }
+}
+
 TEST(SerialSessionPty, HeidenhainReceiveFromAControl)
 {
     PtyPeer peer(kPort);
@@ -133,7 +186,7 @@ TEST(SerialSessionPty, HeidenhainTransmitToAControl)
     TempDir dir;
     const auto file = dir.WriteFile("45.h", "%45\r\n0 BEGIN PGM 45 MM\r\nEND PGM 45 MM\r\n");
     const SerialSetup setup = MakeSetup(XonHeidenhain);
-    auto line = OpenPort(setup);
+    auto line = OpenPort(setup, SerialPortVariant::transmit);
     ASSERT_TRUE(line);
     RecordingReport report;
     TransmitSession session(setup, file, 0, *line, report);
@@ -187,7 +240,7 @@ TEST(SerialSessionPty, MazakProgramReceivedAndSentBack)
 
     PtyPeer peer(kPort);
     const SerialSetup setup = MakeSetup(XonMazak);
-    auto line = OpenPort(setup);
+    auto line = OpenPort(setup, SerialPortVariant::transmit);
     ASSERT_TRUE(line);
     RecordingReport report;
     TransmitSession session(setup, file, 0, *line, report);

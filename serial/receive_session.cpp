@@ -252,6 +252,7 @@ void ReceiveSession::HandleHeidenhainByte(std::uint8_t c)
         record_.clear();
         recordTooLong_ = false;
         state_ = next;
+        headerBlock_ = next == 1;
     };
     switch (state_) {
     case 255:
@@ -278,39 +279,45 @@ void ReceiveSession::HandleHeidenhainByte(std::uint8_t c)
         else
             keep(c);
         break;
-    case 23:
-        state_ = 0;
+    case 23: {
+        bool accepted = false;
         if (recordTooLong_) {
             report_.ShowStatus("HEIDENHAIN block too long");
             line_.Write(std::string_view{&kHeidenhainNak, 1});
         } else if (c == (blockCheck_ & 0x7F)) {
-            CompleteHeidenhainLine();
+            accepted = CompleteHeidenhainLine();
         } else {
             report_.ShowStatus("HEIDENHAIN checksum error");
             line_.Write(std::string_view{&kHeidenhainNak, 1});
         }
+        // The control repeats a refused block. A repeated header opens with
+        // SOH, which only the state before the header takes: between blocks
+        // it would be ignored and the transfer would wait for ever.
+        state_ = !accepted && headerBlock_ ? 255 : 0;
         record_.clear();
         recordTooLong_ = false;
         break;
+    }
     default:
         state_ = 255;
         break;
     }
 }
 
-void ReceiveSession::CompleteHeidenhainLine()
+bool ReceiveSession::CompleteHeidenhainLine()
 {
     // Stored before it is acknowledged: a line the station could not keep is
     // refused, so the control sends it again.
     ResetFileOnce();
     if (!AppendToFile(record_ + "\r\n")) {
         line_.Write(std::string_view{&kHeidenhainNak, 1});
-        return;
+        return false;
     }
     line_.Write(std::string_view{&kHeidenhainAck, 1});
     display_.SetText(AnsiToUtf8(record_));
     display_.ShowCurrentLine();
     display_.NewDisplayLine();
+    return true;
 }
 
 // ---- Mazak ----------------------------------------------------------------

@@ -56,7 +56,9 @@ private:
 
     void HandleStandardByte(std::uint8_t raw, std::FILE* file, bool& writeFailed);
     void HandleHeidenhainByte(std::uint8_t c);
-    void CompleteHeidenhainLine();
+    // Stores and acknowledges the block just checked; false (NAK sent) when
+    // it could not be stored.
+    bool CompleteHeidenhainLine();
     void HandleMazakByte(std::uint8_t c);
     void EndMazakRecord();
 
@@ -76,6 +78,7 @@ private:
 
     std::uint8_t state_ = 255;
     std::uint8_t blockCheck_ = 0;
+    bool headerBlock_ = false;  // the HEIDENHAIN block being read opened with SOH
     std::string record_;  // HEIDENHAIN line, Mazak record
     bool recordTooLong_ = false;
     bool recording_ = false;

@@ -278,6 +278,50 @@ TEST(ReceiveHeidenhain, AcknowledgesGoodBlocksRefusesBadOnesAndEndsAtEtx)
     EXPECT_EQ(rig.report.lineCount, "Line: 5");
 }
 
+// The control repeats a refused header with its SOH; a station that went on
+// to wait for data blocks would ignore every repeat and hang.
+TEST(ReceiveHeidenhain, ARefusedHeaderIsTakenWhenRepeated)
+{
+    struct Case {
+        const char* what;
+        std::string header;  // what arrives in place of the good header, each time
+        const char* status;
+    };
+    std::string badCheck = Header("%45 H");
+    badCheck.back() ^= 0x20;
+    const Case cases[] = {
+        {"wrong check byte", badCheck, "HEIDENHAIN checksum error"},
+        {"too long", Header(std::string(1031, '4')), "HEIDENHAIN block too long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReceiveRig rig(MakeSetup(XonHeidenhain));
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            rig.Feed(c.header);
+            EXPECT_EQ(rig.TakeWritten(), "\x15") << "repeat " << repeat;
+        }
+        EXPECT_EQ(rig.report.statuses, std::vector<std::string>(3, c.status));
+        EXPECT_FALSE(rig.FileExists()) << "nothing stored";
+        EXPECT_TRUE(rig.report.overs.empty()) << "the window waits for the user or the control";
+
+        // A data block before any good header is not taken.
+        rig.Feed(MakeHeidenhainBlock("0 BEGIN PGM 45 MM"));
+        EXPECT_EQ(rig.TakeWritten(), "");
+        rig.Feed(Header("%45 H") + MakeHeidenhainBlock("0 BEGIN PGM 45 MM"));
+        EXPECT_EQ(rig.TakeWritten(), "\x06\x06");
+
+        // Once the header is in, a refused data block still waits between
+        // blocks for its repeat, where a stray SOH means nothing.
+        std::string bad = MakeHeidenhainBlock("1 L X+10");
+        bad.back() ^= 0x01;
+        rig.Feed(bad);
+        EXPECT_EQ(rig.TakeWritten(), "\x15");
+        rig.Feed(Header("99") + MakeHeidenhainBlock("1 L X+10"));
+        EXPECT_EQ(rig.TakeWritten(), "\x06");
+        EXPECT_EQ(rig.File(), "%45\r\n0 BEGIN PGM 45 MM\r\n1 L X+10\r\n");
+    }
+}
+
 TEST(ReceiveHeidenhain, BlocksSplitAcrossTicksAndBytesWithBit7)
 {
     ReceiveRig rig(MakeSetup(XonHeidenhain));
@@ -312,6 +356,10 @@ TEST(ReceiveHeidenhain, ABlockThatCannotBeWrittenIsRefused)
     EXPECT_EQ(rig.TakeWritten(), "\x15");
     EXPECT_EQ(rig.report.LastStatus(), "Cannot write " + (dir.Path() / "rx").string());
     EXPECT_TRUE(rig.report.overs.empty());
+    std::filesystem::remove_all(dir.Path() / "rx");
+    rig.Feed(Header("1"));
+    EXPECT_EQ(rig.TakeWritten(), "\x06") << "the repeated header is taken once it can be stored";
+    EXPECT_EQ(rig.File(), "1\r\n");
 }
 
 // ---- Mazak ------------------------------------------------------------------

@@ -156,10 +156,14 @@ TEST(SerialSessionPty, HeidenhainReceiveFromAControl)
     header += "H 45 .H";
     header += kHeidenhainEtb;
     header += static_cast<char>(HeidenhainBlockCheck(header));
+    std::string badHeader = header;
+    badHeader.back() ^= 0x01;
     std::string bad = MakeHeidenhainBlock("1 L X+10");
     bad.back() ^= 0x01;
+    // A refused header and a refused block are each repeated by the control.
     // Check bytes 0x11 and 0x13 must reach the protocol, not the driver's flow control.
     const std::vector<std::pair<std::string, std::string>> exchanges = {
+        {badHeader, "\x15"},
         {header, "\x06"},
         {MakeHeidenhainBlock("0 BEGIN PGM 45 MM"), "\x06"},
         {bad, "\x15"},
@@ -177,7 +181,7 @@ TEST(SerialSessionPty, HeidenhainReceiveFromAControl)
     peer.Send("\x03");
     ASSERT_TRUE(TickUntil(session, [&] { return session.Over(); }));
     EXPECT_EQ(TempDir::ReadFile(file), "45\r\n0 BEGIN PGM 45 MM\r\n1 L X+10\r\nAE\r\nAG\r\n");
-    EXPECT_EQ(report.statuses, std::vector<std::string>{"HEIDENHAIN checksum error"});
+    EXPECT_EQ(report.statuses, std::vector<std::string>(2, "HEIDENHAIN checksum error"));
 }
 
 TEST(SerialSessionPty, HeidenhainTransmitToAControl)

@@ -115,6 +115,12 @@ bool SerialConnection::IsFileDone() const
     return fileDone_;
 }
 
+bool SerialConnection::IsPausedByXoff() const
+{
+    std::lock_guard lock(mutex_);
+    return !clearToSend_ && !busy_;
+}
+
 void SerialConnection::Close()
 {
     std::lock_guard lock(mutex_);

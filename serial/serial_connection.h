@@ -58,6 +58,11 @@ public:
     // True once the end character (or the last chunk) has been written.
     bool IsFileDone() const;
 
+    // True while XOFF (in mode 2 also the wait for the first XON) holds the
+    // sender and no write or pacing wait is in flight: the bytes sent cannot
+    // change until an XON comes.
+    bool IsPausedByXoff() const;
+
     // Ends the transmission without waiting (UI thread): pending operations
     // end quietly; a completed file is drained (bounded) before the port
     // closes, an unfinished one is discarded.

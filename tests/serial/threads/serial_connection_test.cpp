@@ -238,19 +238,29 @@ TEST_F(SerialConnectionTest, WaitForXonWithHardwareHandshakeStartsAtOnce)
     EXPECT_EQ(peer_.Received(), program);
 }
 
+// Judged by the sender's own state, not by a quiet spell at the peer: a
+// loaded machine can stall the worker for longer than any such spell.
 TEST_F(SerialConnectionTest, XoffPausesAndXonResumes)
 {
     const std::string program = Program(1 << 20);
     peer_.Script({{1, "\x11\x13"}});  // XOFF as soon as the first bytes arrive
     auto connection = Send(TestSetup(), File(program));
-    ASSERT_TRUE(peer_.WaitForBytes(1, test::kPeerWait));
-    const std::size_t paused = peer_.WaitForQuiet(100ms, test::kPeerWait);
+    ASSERT_TRUE(WaitFor([&] { return connection->IsPausedByXoff(); })) << "the XOFF was seen";
+    const std::uint64_t paused = connection->GetBytesSent().value_or(0);
+    EXPECT_GT(paused, 0u);
     EXPECT_LT(paused, program.size());
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(peer_.ReceivedCount(), paused) << "nothing goes out while paused";
+    // Everything written before the pause arrives, and nothing beyond it.
+    ASSERT_TRUE(peer_.WaitForBytes(paused, test::kPeerWait));
+    // The count cannot move while paused, however long the pause lasts; a
+    // sender that kept writing shows here, never a slow one.
+    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(connection->IsPausedByXoff());
+    EXPECT_EQ(connection->GetBytesSent(), paused) << "nothing goes out while paused";
+    EXPECT_EQ(peer_.ReceivedCount(), paused);
     peer_.Send("\x11");
     ASSERT_TRUE(peer_.WaitForBytes(program.size(), test::kPeerWait));
     EXPECT_EQ(peer_.Received(), program);
+    EXPECT_FALSE(connection->IsPausedByXoff());
 }
 
 TEST_F(SerialConnectionTest, XonXoffStormsLoseAndDoubleNothing)
@@ -420,16 +430,28 @@ TEST_F(SerialConnectionTest, PeerHangingUpMidTransferEndsItWithOneLogLine)
 TEST_F(SerialConnectionTest, CloseMidTransferIsQuietAndReleasesThePort)
 {
     const std::string program = Program(400000);
+    // The peer does not read: the line fills up and a write stays in flight,
+    // so the transfer is surely unfinished when Close comes.
+    peer_.PauseReading(true);
     auto connection = Send(TestSetup(CodeBin, XonNotUsed), File(program));
-    ASSERT_TRUE(peer_.WaitForBytes(3000, test::kPeerWait));
+    ASSERT_TRUE(WaitFor([&] { return connection->GetBytesSent().value_or(0) >= 3000; }));
     const auto before = std::chrono::steady_clock::now();
     connection->Close();
-    // A close that waited for the line would take seconds (drain) or 30 s (tty close).
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms) << "Close never waits for the line";
+    // Close only hands the work to the worker. One that waited for this line,
+    // which never drains, would take 30 s (tty close) or for ever (tcdrain).
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 5s) << "Close never waits for the line";
     std::weak_ptr<SerialConnection> weak = connection;
+    ASSERT_TRUE(WaitFor([&] { return weak.use_count() == 1; })) << "every pending operation ended";
+    // Quiet: no log line, and the transfer stopped where it was.
+    EXPECT_TRUE(Logs().empty()) << ::testing::PrintToString(Logs());
+    const std::uint64_t sent = connection->GetBytesSent().value_or(0);
+    EXPECT_LT(sent, program.size());
+    EXPECT_FALSE(connection->IsFileDone());
+    peer_.PauseReading(false);
+    // What was already in the pty may still come, a cut chunk at most more.
+    EXPECT_LE(peer_.ReceivedCount(), sent + kSerialChunk);
     connection.reset();
-    EXPECT_TRUE(Expires(weak));
-    EXPECT_TRUE(Logs().empty());
+    EXPECT_TRUE(weak.expired());
     EXPECT_TRUE(OpenSerialLine(kPort, SerialLineSettings{}).line) << "the port and its lock are free again";
 }
 

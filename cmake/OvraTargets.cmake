@@ -35,6 +35,7 @@ function(ovra_library name)
   set(deps "")
   foreach(dep ${ARG_DEPS})
     if(dep MATCHES "^ovra_" AND NOT TARGET ${dep})
+      set_property(GLOBAL APPEND PROPERTY OVRA_LEFT_OUT_DEPS "${name}:${dep}")
       continue()
     endif()
     list(APPEND deps ${dep})
@@ -43,6 +44,23 @@ function(ovra_library name)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/generated")
   target_link_libraries(${name} PUBLIC ${deps})
   ovra_warnings(${name})
+endfunction()
+
+# ovra_check_build_order(): run once every library is defined. A dependency
+# that ovra_library left out because it did not exist yet, but exists now,
+# means a folder was added before a folder it links: stop rather than build
+# a library that silently misses part of its links.
+function(ovra_check_build_order)
+  get_property(left_out GLOBAL PROPERTY OVRA_LEFT_OUT_DEPS)
+  foreach(entry ${left_out})
+    string(REPLACE ":" ";" pair "${entry}")
+    list(GET pair 0 library)
+    list(GET pair 1 dep)
+    if(TARGET ${dep})
+      message(FATAL_ERROR "${library} is defined before its dependency ${dep}: "
+                          "add ${dep}'s folder earlier in the root CMakeLists.txt")
+    endif()
+  endforeach()
 endfunction()
 
 # ovra_test(<subsystem> DEPS <libraries...>)

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-namespace ovra::platform {
+namespace ovra {
 
 QEvent::Type WindowMessage::EventType()
 {
@@ -10,14 +10,81 @@ QEvent::Type WindowMessage::EventType()
     return type;
 }
 
-WindowMessage::WindowMessage(unsigned message, std::uintptr_t w_param, std::intptr_t l_param)
-    : QEvent(EventType()), message_(message), w_param_(w_param), l_param_(l_param)
+WindowMessage::WindowMessage(unsigned message, std::uintptr_t w_param, std::intptr_t l_param, std::any payload)
+    : QEvent(EventType()), message_(message), w_param_(w_param), l_param_(l_param), payload_(std::move(payload))
 {
 }
 
-void PostWindowMessage(QObject* receiver, unsigned message, std::uintptr_t w_param, std::intptr_t l_param)
+void PostWindowMessage(QObject* receiver, unsigned message, std::uintptr_t w_param, std::intptr_t l_param,
+                       std::any payload)
 {
-    QCoreApplication::postEvent(receiver, new WindowMessage(message, w_param, l_param));
+    if (receiver == nullptr)
+        return;
+    QCoreApplication::postEvent(receiver, new WindowMessage(message, w_param, l_param, std::move(payload)));
 }
 
-}  // namespace ovra::platform
+std::shared_ptr<WindowMessageTarget> WindowMessageTarget::Create(QObject* receiver)
+{
+    std::shared_ptr<WindowMessageTarget> target(new WindowMessageTarget);
+    target->receiver_ = receiver;
+    if (receiver != nullptr) {
+        // Emitted from ~QObject before it removes the receiver's queued
+        // events, on the receiver's thread: posts made before Clear are
+        // dropped with those events, posts after it find no receiver.
+        QObject::connect(receiver, &QObject::destroyed, [weak = std::weak_ptr(target)] {
+            if (auto alive = weak.lock())
+                alive->Clear();
+        });
+    }
+    return target;
+}
+
+bool WindowMessageTarget::Post(unsigned message, std::uintptr_t w_param, std::intptr_t l_param, std::any payload)
+{
+    std::lock_guard lock(mutex_);
+    if (receiver_ == nullptr)
+        return false;
+    QCoreApplication::postEvent(receiver_, new WindowMessage(message, w_param, l_param, std::move(payload)));
+    return true;
+}
+
+bool WindowMessageTarget::Alive() const
+{
+    std::lock_guard lock(mutex_);
+    return receiver_ != nullptr;
+}
+
+void WindowMessageTarget::Clear()
+{
+    std::lock_guard lock(mutex_);
+    receiver_ = nullptr;
+}
+
+WindowMessageMap::WindowMessageMap(QObject* receiver) : QObject(receiver)
+{
+    receiver->installEventFilter(this);
+}
+
+WindowMessageMap& WindowMessageMap::On(unsigned message, Handler handler)
+{
+    handlers_[message] = std::move(handler);
+    return *this;
+}
+
+bool WindowMessageMap::Dispatch(const WindowMessage& message) const
+{
+    const auto found = handlers_.find(message.Message());
+    if (found == handlers_.end())
+        return false;
+    found->second(message);
+    return true;
+}
+
+bool WindowMessageMap::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parent() && event->type() == WindowMessage::EventType())
+        return Dispatch(static_cast<const WindowMessage&>(*event));
+    return false;
+}
+
+}  // namespace ovra

@@ -1,0 +1,188 @@
+#include "platform/ui/ip_address_control.h"
+
+#include "platform/ui/dialog_controls.h"
+#include "platform/ui/message_box.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+namespace ovra {
+
+namespace {
+
+constexpr int kMaxOctet = 255;
+
+// A field's value; -1 when blank.
+int FieldValue(const QLineEdit* field)
+{
+    if (field->text().isEmpty())
+        return -1;
+    bool ok = false;
+    const int value = field->text().toInt(&ok);
+    return ok ? std::min(value, kMaxOctet) : -1;
+}
+
+}  // namespace
+
+IpAddressControl::IpAddressControl(QWidget* parent) : QFrame(parent)
+{
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 1, 2, 1);
+    layout->setSpacing(0);
+    const auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), this);
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        auto* field = new QLineEdit(this);
+        field->setFrame(false);
+        field->setAlignment(Qt::AlignCenter);
+        field->setValidator(digits);
+        field->setMaxLength(3);
+        // Room for three digits and a little air, as the Windows control: the
+        // control keeps that width however wide its row is.
+        field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
+        field->installEventFilter(this);
+        connect(field, &QLineEdit::textEdited, this, [this, i] { OnFieldEdited(i); });
+        if (i > 0) {
+            auto* dot = new QLabel(QStringLiteral("."), this);
+            dot->setBackgroundRole(QPalette::Base);
+            layout->addWidget(dot);
+        }
+        layout->addWidget(field);
+        fields_[i] = field;
+    }
+    setFocusProxy(fields_[0]);
+}
+
+std::uint32_t IpAddressControl::Address() const
+{
+    std::uint32_t address = 0;
+    for (const QLineEdit* field : fields_)
+        address = (address << 8) | static_cast<std::uint32_t>(std::max(FieldValue(field), 0));
+    return address;
+}
+
+void IpAddressControl::SetAddress(std::uint32_t address)
+{
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        fields_[i]->setText(QString::number((address >> (8 * (3 - i))) & 0xFFu));
+    emit AddressChanged();
+}
+
+void IpAddressControl::ClearAddress()
+{
+    for (QLineEdit* field : fields_)
+        field->clear();
+    emit AddressChanged();
+}
+
+bool IpAddressControl::IsBlank() const
+{
+    return std::all_of(fields_.begin(), fields_.end(), [](const QLineEdit* field) { return FieldValue(field) < 0; });
+}
+
+QString IpAddressControl::Text() const
+{
+    if (IsBlank())
+        return {};
+    const std::uint32_t address = Address();
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(address >> 24)
+        .arg((address >> 16) & 0xFFu)
+        .arg((address >> 8) & 0xFFu)
+        .arg(address & 0xFFu);
+}
+
+void IpAddressControl::SetText(const QString& text)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char('.'));
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const auto index = static_cast<qsizetype>(i);
+        bool ok = false;
+        const int value = index < parts.size() ? parts[index].trimmed().toInt(&ok) : 0;
+        fields_[i]->setText(ok && value >= 0 ? QString::number(std::min(value, kMaxOctet)) : QString());
+    }
+    emit AddressChanged();
+}
+
+void IpAddressControl::OnFieldEdited(std::size_t field)
+{
+    QLineEdit* edit = fields_[field];
+    bool ok = false;
+    if (edit->text().toInt(&ok) > kMaxOctet && ok) {
+        edit->setText(QString::number(kMaxOctet));
+        WarningBeep();
+    }
+    if (edit->text().size() == 3 && edit->cursorPosition() == 3 && field + 1 < fields_.size())
+        FocusField(field + 1, false);
+    emit AddressChanged();
+}
+
+void IpAddressControl::FocusField(std::size_t field, bool cursor_at_end)
+{
+    QLineEdit* edit = fields_[field];
+    edit->setFocus();
+    if (cursor_at_end)
+        edit->setCursorPosition(static_cast<int>(edit->text().size()));
+    else
+        edit->selectAll();
+}
+
+bool IpAddressControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QFrame::eventFilter(watched, event);
+    const auto found = std::find(fields_.begin(), fields_.end(), watched);
+    if (found == fields_.end())
+        return QFrame::eventFilter(watched, event);
+    const auto field = static_cast<std::size_t>(found - fields_.begin());
+    QLineEdit* edit = *found;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool at_start = edit->cursorPosition() == 0 && !edit->hasSelectedText();
+    const bool at_end = edit->cursorPosition() == edit->text().size() && !edit->hasSelectedText();
+    switch (key->key()) {
+    case Qt::Key_Period:
+    case Qt::Key_Space:
+        if (!edit->text().isEmpty() && field + 1 < fields_.size())
+            FocusField(field + 1, false);
+        return true;
+    case Qt::Key_Backspace:
+    case Qt::Key_Left:
+        if (at_start && field > 0) {
+            FocusField(field - 1, true);
+            return true;
+        }
+        break;
+    case Qt::Key_Right:
+        if (at_end && field + 1 < fields_.size()) {
+            FocusField(field + 1, false);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+std::uint32_t GetIpAddressControl(const QWidget* dialog, int id)
+{
+    const auto* control = FindControl<IpAddressControl>(dialog, id);
+    return control != nullptr ? control->Address() : 0;
+}
+
+void SetIpAddressControl(QWidget* dialog, int id, std::uint32_t address)
+{
+    if (auto* control = FindControl<IpAddressControl>(dialog, id))
+        control->SetAddress(address);
+}
+
+}  // namespace ovra

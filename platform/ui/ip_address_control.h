@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QFrame>
+
+#include <array>
+#include <cstdint>
+
+class QLineEdit;
+
+namespace ovra {
+
+// The IPv4 address control: four fields of 0-255 between dots, as the
+// Windows IP address control behaves. A field takes digits only; a value
+// above 255 becomes 255 with the warning beep; three digits, '.' or a blank
+// move on to the next field, Backspace in an empty field back to the
+// previous one. A field may be blank; blank fields read as 0.
+class IpAddressControl : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit IpAddressControl(QWidget* parent = nullptr);
+
+    // The address as a 32-bit value, first octet in the high byte
+    // (10.1.2.3 is 0x0A010203); 0 for a blank control.
+    std::uint32_t Address() const;
+    void SetAddress(std::uint32_t address);
+    void ClearAddress();
+    // True when every field is blank.
+    bool IsBlank() const;
+
+    // The window text: "a.b.c.d" (blank fields as 0), empty when blank.
+    QString Text() const;
+    // Reads dotted text: up to four fields; one that is missing, empty or not
+    // a number stays blank, one above 255 becomes 255.
+    void SetText(const QString& text);
+
+signals:
+    void AddressChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OnFieldEdited(std::size_t field);
+    void FocusField(std::size_t field, bool cursor_at_end);
+
+    std::array<QLineEdit*, 4> fields_{};
+};
+
+// The dialog helpers over the control with that id; a missing control reads 0.
+std::uint32_t GetIpAddressControl(const QWidget* dialog, int id);
+void SetIpAddressControl(QWidget* dialog, int id, std::uint32_t address);
+
+}  // namespace ovra

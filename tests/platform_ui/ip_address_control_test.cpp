@@ -1,0 +1,83 @@
+#include "platform/ui/ip_address_control.h"
+#include "tests/support/ui/qt_application.h"
+#include "tests/support/ui/scripted_services.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace ovra {
+namespace {
+
+class IpAddress : public test::UiTest {};
+
+TEST_F(IpAddress, TheFirstOctetIsTheHighByteAndABlankControlReadsZero)
+{
+    IpAddressControl control;
+    EXPECT_TRUE(control.IsBlank());
+    EXPECT_EQ(control.Address(), 0u);
+    EXPECT_EQ(control.Text(), QString());
+    for (std::uint32_t address : {0x0A010203u, 0xFFFFFFFFu, 0x00000000u, 0xC0A80064u}) {
+        control.SetAddress(address);
+        EXPECT_EQ(control.Address(), address);
+        EXPECT_FALSE(control.IsBlank());
+    }
+    control.SetAddress(0x0A010203u);
+    EXPECT_EQ(control.Text(), QStringLiteral("10.1.2.3"));
+    control.ClearAddress();
+    EXPECT_EQ(control.Address(), 0u);
+}
+
+TEST_F(IpAddress, TextReadsFieldByFieldBlankingWhatIsNotANumber)
+{
+    struct Case {
+        QString text;
+        std::uint32_t address;
+        bool blank;
+    };
+    IpAddressControl control;
+    for (const Case& c : {Case{"192.168.1.20", 0xC0A80114u, false}, Case{"10.1", 0x0A010000u, false},
+                          Case{"300.1.2.999", 0xFF0102FFu, false}, Case{"a.b.c.d", 0u, true},
+                          Case{"", 0u, true}, Case{"1.-2.3.4", 0x01000304u, false}}) {
+        control.SetText(c.text);
+        EXPECT_EQ(control.Address(), c.address) << c.text.toStdString();
+        EXPECT_EQ(control.IsBlank(), c.blank) << c.text.toStdString();
+    }
+}
+
+TEST_F(IpAddress, TypedOctetsMoveOnAndValuesOver255BecomeTheLimitWithABeep)
+{
+    test::ScriptedMessageBoxes boxes;
+    IpAddressControl control;
+    control.show();
+    QApplication::setActiveWindow(&control);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&control));
+    auto fields = control.findChildren<QLineEdit*>();
+    ASSERT_EQ(fields.size(), 4);
+    fields[0]->setFocus();
+    // Three digits move on by themselves; a dot ends a shorter field.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("192"));
+    EXPECT_EQ(QApplication::focusWidget(), fields[1]);
+    // The keys go to whichever field has the focus, as typing does.
+    for (QChar key : QStringLiteral("168.1.20")) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+    }
+    EXPECT_EQ(control.Address(), 0xC0A80114u);
+    EXPECT_EQ(boxes.Beeps(), 0);
+
+    control.ClearAddress();
+    fields[1]->setFocus();
+    QTest::keyClicks(fields[1], QStringLiteral("300"));
+    EXPECT_EQ(fields[1]->text(), QStringLiteral("255"));
+    EXPECT_EQ(control.Address(), 0x00FF0000u);
+    EXPECT_EQ(boxes.Beeps(), 1);
+    // Letters are refused.
+    QTest::keyClicks(fields[3], QStringLiteral("x7"));
+    EXPECT_EQ(fields[3]->text(), QStringLiteral("7"));
+}
+
+}  // namespace
+}  // namespace ovra

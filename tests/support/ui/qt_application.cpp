@@ -1,0 +1,48 @@
+#include "tests/support/ui/qt_application.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace ovra::test {
+
+namespace {
+
+// Destroys the application when the test program ends, before Qt's own
+// statics go: fonts and the platform plugin are released cleanly, and the
+// leak checker sees nothing left behind.
+class ApplicationEnvironment final : public ::testing::Environment {
+public:
+    explicit ApplicationEnvironment(QApplication* application) : application_(application) {}
+    void TearDown() override { delete application_; }
+
+private:
+    QApplication* application_;
+};
+
+}  // namespace
+
+QApplication& TestApplication()
+{
+    static QApplication* application = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "ovra_ui_tests";
+        static char* argv[] = {name, nullptr};
+        auto* made = new QApplication(argc, argv);
+        // Environments added while the tests run are still torn down at the end.
+        ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment(made));
+        return made;
+    }();
+    return *application;
+}
+
+void ProcessPendingEvents()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace ovra::test

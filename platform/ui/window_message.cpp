@@ -1,5 +1,7 @@
 #include "platform/ui/window_message.h"
 
+#include "platform/ui/thread_handoff.h"
+
 #include <QCoreApplication>
 
 namespace ovra {
@@ -20,7 +22,9 @@ void PostWindowMessage(QObject* receiver, unsigned message, std::uintptr_t w_par
 {
     if (receiver == nullptr)
         return;
-    QCoreApplication::postEvent(receiver, new WindowMessage(message, w_param, l_param, std::move(payload)));
+    auto* event = new WindowMessage(message, w_param, l_param, std::move(payload));
+    detail::AnnounceHandoff();
+    QCoreApplication::postEvent(receiver, event);
 }
 
 std::shared_ptr<WindowMessageTarget> WindowMessageTarget::Create(QObject* receiver)
@@ -44,7 +48,9 @@ bool WindowMessageTarget::Post(unsigned message, std::uintptr_t w_param, std::in
     std::lock_guard lock(mutex_);
     if (receiver_ == nullptr)
         return false;
-    QCoreApplication::postEvent(receiver_, new WindowMessage(message, w_param, l_param, std::move(payload)));
+    auto* event = new WindowMessage(message, w_param, l_param, std::move(payload));
+    detail::AnnounceHandoff();
+    QCoreApplication::postEvent(receiver_, event);
     return true;
 }
 
@@ -82,6 +88,7 @@ bool WindowMessageMap::Dispatch(const WindowMessage& message) const
 
 bool WindowMessageMap::eventFilter(QObject* watched, QEvent* event)
 {
+    detail::AcceptHandoff();
     if (watched == parent() && event->type() == WindowMessage::EventType())
         return Dispatch(static_cast<const WindowMessage&>(*event));
     return false;

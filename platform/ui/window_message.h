@@ -96,6 +96,8 @@ private:
 //   messages->On(kMsgOpenFile, [this](const WindowMessage& m) { Open(*m.Payload<QString>()); });
 //
 // A message without a handler passes on to the receiver's own event().
+// Receive messages through a map rather than an event() override: the map
+// also tells ThreadSanitizer about the hand-over from the posting thread.
 // Handlers run on the receiver's thread; a handler may destroy the receiver
 // only through deleteLater().
 class WindowMessageMap final : public QObject {

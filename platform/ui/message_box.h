@@ -48,7 +48,8 @@ public:
     virtual ~MessageBoxService() = default;
 
     // Shows the box modally; the button pressed. Esc or the close button give
-    // Cancel where there is one, else No for Yes/No, else Ok.
+    // Cancel where there is one, else No (Yes/No), Abort (Abort/Retry/Ignore)
+    // or Ok.
     virtual DialogResult Show(const MessageBoxRequest& request) = 0;
     // The standard warning beep.
     virtual void Beep() = 0;

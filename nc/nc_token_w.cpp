@@ -55,24 +55,28 @@ std::optional<T> Convert(const NcTokenW& token)
 
 }  // namespace
 
-std::optional<std::int64_t> ParseTokenSignedInt(const NcTokenW& token)
-{
-    return Convert<std::int64_t>(token);
-}
+namespace nc_detail {
 
-std::optional<std::int32_t> ParseTokenInt(const NcTokenW& token)
+std::optional<std::int32_t> ConvertInt(const NcTokenW& token)
 {
     return Convert<std::int32_t>(token);
 }
 
-std::optional<float> ParseTokenFloat(const NcTokenW& token)
+std::optional<std::int64_t> ConvertSignedInt(const NcTokenW& token)
+{
+    return Convert<std::int64_t>(token);
+}
+
+std::optional<float> ConvertFloat(const NcTokenW& token)
 {
     return Convert<float>(token);
 }
 
-std::optional<double> ParseTokenDouble(const NcTokenW& token)
+std::optional<double> ConvertDouble(const NcTokenW& token)
 {
     return Convert<double>(token);
 }
+
+}  // namespace nc_detail
 
 }  // namespace ovra

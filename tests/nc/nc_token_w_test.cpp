@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <random>
 
 namespace ovra {
 namespace {
@@ -147,6 +149,41 @@ TEST(ParseToken, ValuesAreReadLikeTheCLibraryReadsThem)
         if (as_float) {
             EXPECT_FLOAT_EQ(*as_float, static_cast<float>(*c.as_double)) << c.inner;
         }
+    }
+}
+
+// Address-word values (a sign, digits and a point) take a shorter road than
+// other texts; it must give what the C library gives, digit for digit.
+TEST(ParseToken, WordValuesMatchTheGeneralConversion)
+{
+    std::mt19937 random(3);
+    auto digits = [&](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += static_cast<char>('0' + random() % 10);
+        return text;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const unsigned sign = random() % 3;
+        std::string text = sign == 0 ? "" : sign == 1 ? "-" : "+";
+        text += digits(static_cast<int>(random() % 12));
+        if (random() % 4 != 0)
+            text += '.' + digits(static_cast<int>(random() % 12));
+        const std::u16string inner = Wide(text);
+        NcTokenW token;
+        token.inner = inner;
+        const char* first = text.data() + (sign == 2 ? 1 : 0);
+        const char* last = text.data() + text.size();
+        auto expected = [&](auto value) -> std::optional<decltype(value)> {
+            const auto [end, error] = std::from_chars(first, last, value);
+            if (error != std::errc() || end == first)
+                return std::nullopt;
+            return value;
+        };
+        EXPECT_EQ(ParseTokenFloat(token), expected(0.0F)) << text;
+        EXPECT_EQ(ParseTokenDouble(token), expected(0.0)) << text;
+        EXPECT_EQ(ParseTokenInt(token), expected(std::int32_t{0})) << text;
+        EXPECT_EQ(ParseTokenSignedInt(token), expected(std::int64_t{0})) << text;
     }
 }
 

@@ -1,0 +1,2 @@
+# The backplot's golden programs and series.
+target_compile_definitions(ovra_editor_tests PRIVATE OVRA_BACKPLOT_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/editor/backplot/data")

@@ -1,5 +1,6 @@
 #include "editor/backplot/backplot_interpreter.h"
 
+#include "editor/backplot/arc_move.h"
 #include "editor/backplot/path_motion.h"
 #include "nc/text_edit_document.h"
 
@@ -25,8 +26,8 @@ std::int32_t ExchangeArcDirection(std::int32_t code)
 }  // namespace
 
 BackplotInterpreter::BackplotInterpreter(const TextEditDocument& document, PlotViewState& view,
-                                         std::uint64_t maxSlots)
-    : m_Document(document), m_View(view), m_Path(PathCollector::Storage::Keep, maxSlots)
+                                         BackplotLimits limits)
+    : m_Document(document), m_View(view), m_Limits(limits), m_Path(PathCollector::Storage::Keep, limits.maxSlots)
 {
     ResetPath();
 }
@@ -67,7 +68,21 @@ void BackplotInterpreter::BuildBlockNumberIndex()
     m_BlockIndex.clear();
     const std::uint64_t last = LastLineIndex();
     for (std::uint64_t i = 0; i <= last; ++i) {
-        m_Document.GetLine(i).Tokenize(m_Tokens, m_View.BlockSkip);
+        const TextLine& line = m_Document.GetLine(i);
+        // Most lines of a program either have no N at all or start with
+        // their block number; only the others need the whole tokenizer.
+        const std::u16string_view text = line.text;
+        if (text.find(u'N') == std::u16string_view::npos)
+            continue;
+        const std::size_t start = text.find_first_not_of(u" \t\n\v\f\r");   // the white space the tokenizer skips
+        if (start != std::u16string_view::npos && text[start] == u'N') {
+            const NcTokenW word = ScanNcWordW(text.substr(start));
+            if (!word.inner.empty()) {
+                m_BlockIndex[ParseTokenSignedInt(word).value_or(0)] = i;
+                continue;
+            }
+        }
+        line.Tokenize(m_Tokens, m_View.BlockSkip);
         const auto word = std::find_if(m_Tokens.begin(), m_Tokens.end(),
                                        [](const NcTokenW& token) { return token.kind == 'N'; });
         if (word != m_Tokens.end())
@@ -91,6 +106,7 @@ bool BackplotInterpreter::RebuildPath()
     if (m_Rebuilding)
         return false;
     m_Rebuilding = true;
+    m_Cycles.ZeroForRebuild();
     BlockState state;
     Reset(true);   // the same as ResetPath, refilling the path's storage
     m_NestedLines = 0;
@@ -266,6 +282,17 @@ void BackplotInterpreter::AddBlockMotion(BlockState& state, PathCollector& path)
         motion.Feed(m_CurrentTool, x + u, y + v, z + w, m_CurrentLine);
         return;
     }
+    if (AddArcMove(m_ModalCodes, state, motion, m_CurrentTool, m_CurrentLine))
+        return;
+    if (AddDrillingCycle(state, motion))
+        return;
+    // Roughing and the contour replay draw and still leave the block to the
+    // handlers after them.
+    AddRoughingCycle(state, motion);
+    ReplayContour(state);
+    if (AddThreadingCycle(state, motion))
+        return;
+    AddThreadCuttingCycle(state, motion);
 }
 
 }  // namespace ovra

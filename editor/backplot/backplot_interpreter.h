@@ -11,6 +11,7 @@
 // and draws the path it leaves.
 
 #include "editor/backplot/block_state.h"
+#include "editor/backplot/cycle_state.h"
 #include "editor/backplot/g_code_set.h"
 #include "editor/backplot/path_collector.h"
 #include "editor/backplot/path_point.h"
@@ -21,7 +22,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +38,9 @@ struct SeriesPalette {
     std::vector<ColorRef> Tools;      // one per tool, in the order tools appear
 };
 
+// What the plot says when Truncated() is true.
+inline constexpr const char* PlotTruncatedText = "Plot truncated";
+
 // The colour of the lathe view's mirror series.
 inline constexpr ColorRef MirrorSeriesColour = 0xFF323232;
 
@@ -44,12 +50,23 @@ inline constexpr ColorRef MirrorSeriesColour = 0xFF323232;
 // counts as truncated.
 inline constexpr std::uint64_t kMaxNestedLines = 20'000'000;
 
+// The most passes one G71 or G76 cycle draws. With a tiny depth, or values
+// where float steps stop changing the position, the passes would never end.
+inline constexpr std::int32_t kMaxCyclePasses = 100'000;
+
+class PathMotionSink;
+
+// How far one rebuild may go; the defaults above, lower in tests.
+struct BackplotLimits {
+    std::uint64_t maxSlots = kMaxPathSlots;
+    std::uint64_t maxNestedLines = kMaxNestedLines;
+};
+
 class BackplotInterpreter {
 public:
     // The document and the view settings belong to the plot pane and must
-    // outlive the interpreter. `maxSlots` caps the path (tests lower it).
-    BackplotInterpreter(const TextEditDocument& document, PlotViewState& view,
-                        std::uint64_t maxSlots = kMaxPathSlots);
+    // outlive the interpreter.
+    BackplotInterpreter(const TextEditDocument& document, PlotViewState& view, BackplotLimits limits = {});
     BackplotInterpreter(const BackplotInterpreter&) = delete;
     BackplotInterpreter& operator=(const BackplotInterpreter&) = delete;
 
@@ -91,6 +108,7 @@ public:
     bool Truncated() const { return m_Path.Truncated() || m_NestedBudgetSpent; }
 
     // Interpreter state, readable for the pane and for tests.
+    const CycleState& Cycles() const { return m_Cycles; }
     const GCodeSet& ModalCodes() const { return m_ModalCodes; }
     const GCodeSet& BlockCodes() const { return m_BlockCodes; }
     SeriesKey CurrentTool() const { return m_CurrentTool; }
@@ -105,11 +123,27 @@ private:
     bool IsLatheView() const { return m_View.IsLatheView(); }
     bool HalvesX() const { return m_View.LatheMode || IsLatheView(); }
     void AssignColours();
+
+    // The motion handlers after the straight moves, in the order they are
+    // asked; each returns true when it handled the block.
+    bool AddDrillingCycle(BlockState& state, PathMotionSink& motion);
+    bool AddRoughingCycle(BlockState& state, PathMotionSink& motion);
+    void RunRoughingCycle(BlockState& state, PathMotionSink& motion);
+    bool ReplayContour(BlockState& state);
+    bool AddThreadingCycle(BlockState& state, PathMotionSink& motion);
+    bool AddThreadCuttingCycle(BlockState& state, PathMotionSink& motion);
+    // The lines of the contour named by P and Q: nothing when P names no block.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> ContourLines(const BlockState& state);
+    // Whether a nested pass over the lines may run: not from inside another
+    // one (a cycle inside its own contour would recurse without end) and
+    // within the rebuild's budget of nested lines.
+    bool MayRunNestedPass(std::uint64_t first, std::uint64_t last);
     void Reset(bool keepStorage);
     std::uint64_t LastLineIndex() const;
 
     const TextEditDocument& m_Document;
     PlotViewState& m_View;
+    BackplotLimits m_Limits;
     SeriesPalette m_Palette;
 
     PathCollector m_Path;
@@ -127,6 +161,10 @@ private:
     // Flags of the block being read.
     bool m_PQAsBlockNumber = false;   // P and Q after a G70-G73 name blocks
     bool m_Dwell = false;             // X, Y and Z after a G4 are a dwell time
+
+    CycleState m_Cycles;
+    std::unique_ptr<PathCollector> m_ContourPath;   // the roughing cycles' contour, reused
+    std::int32_t m_NestedDepth = 0;   // nested passes running
 
     bool m_Rebuilding = false;
     std::uint64_t m_NestedLines = 0;  // lines read by nested passes in this rebuild

@@ -60,6 +60,7 @@ void PathCollector::Clear(bool keepStorage)
     m_Ids.clear();
     m_Series.clear();
     m_MirrorId = -1;
+    m_RapidId = -1;
     m_CachedId = -1;
     m_LastX = m_LastY = m_LastZ = 0;
     m_LastSeries = NoToolSeries;
@@ -68,6 +69,12 @@ void PathCollector::Clear(bool keepStorage)
 
 std::int32_t PathCollector::FindSeries(SeriesKey key) const
 {
+    // Rapid moves, the mirror and the current tool alternate all the time:
+    // the first two have ids of their own, the last a one-entry cache.
+    if (key == RapidSeries && m_RapidId >= 0)
+        return m_RapidId;
+    if (key == MirrorSeries && m_MirrorId >= 0)
+        return m_MirrorId;
     if (m_CachedId >= 0 && m_CachedKey == key)
         return m_CachedId;
     const auto found = m_Ids.find(key);
@@ -83,9 +90,13 @@ std::int32_t PathCollector::EnsureSeries(SeriesKey key)
         m_Ids.emplace(key, id);
         if (key == MirrorSeries)
             m_MirrorId = id;
+        if (key == RapidSeries)
+            m_RapidId = id;
     }
-    m_CachedKey = key;
-    m_CachedId = id;
+    if (key != RapidSeries && key != MirrorSeries) {
+        m_CachedKey = key;
+        m_CachedId = id;
+    }
     return id;
 }
 

@@ -113,6 +113,7 @@ private:
     std::map<SeriesKey, std::int32_t> m_Ids;        // key -> dense id, ascending keys
     std::vector<std::unique_ptr<SeriesView>> m_Series;   // by dense id
     std::int32_t m_MirrorId = -1;
+    std::int32_t m_RapidId = -1;
     SeriesKey m_CachedKey = 0;                      // the last key looked up and its id
     std::int32_t m_CachedId = -1;
     float m_LastX = 0;

@@ -230,7 +230,7 @@ TEST(BackplotInterpreter, StopsAtThePointCapAndSaysSo)
     TextEditDocument document;
     test::SetText(document, "G1 X1\nX2\nX3\nX4\nX5\nX6\nG0 X7");
     PlotViewState view{2, 1, false, true};
-    BackplotInterpreter interpreter(document, view, 5);
+    BackplotInterpreter interpreter(document, view, BackplotLimits{.maxSlots = 5});
     interpreter.RebuildPath();
     EXPECT_TRUE(interpreter.Truncated());
     EXPECT_EQ(interpreter.Path().SlotCount(), 4U);

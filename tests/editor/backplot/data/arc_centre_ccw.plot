@@ -1,0 +1,24 @@
+# The same arc with G3: samples at 180, 195, ... 360, under the circle.
+options: 3d
+program:
+G17 G3 X10 Y0 I5 J0
+expect:
+slots 14
+series NOTOOL
+0 NOTOOL 0 6.12323e-16 0 @0
+1 NOTOOL 0.170371 -1.2941 0 @0
+2 NOTOOL 0.669873 -2.5 0 @0
+3 NOTOOL 1.46447 -3.53553 0 @0
+4 NOTOOL 2.5 -4.33013 0 @0
+5 NOTOOL 3.7059 -4.82963 0 @0
+6 NOTOOL 5 -5 0 @0
+7 NOTOOL 6.2941 -4.82963 0 @0
+8 NOTOOL 7.5 -4.33013 0 @0
+9 NOTOOL 8.53553 -3.53553 0 @0
+10 NOTOOL 9.33013 -2.5 0 @0
+11 NOTOOL 9.82963 -1.2941 0 @0
+12 NOTOOL 10 0 0 @0
+13 NOTOOL 10 0 0 @0
+tool NOTOOL coordinates colour 00FFFFFF
+bounds 0 10 -5 6.12323e-16 0 0
+view 2 plane 1

@@ -55,7 +55,7 @@ void PathCollector::Clear(bool keepStorage)
         m_Slots.ClearKeepingPages();
     else
         m_Slots.Clear();
-    m_LastSlot = Slot{};
+    m_LastSlot = kEmptySlot;
     m_SlotCount = 0;
     m_Ids.clear();
     m_Series.clear();
@@ -67,23 +67,15 @@ void PathCollector::Clear(bool keepStorage)
     m_Truncated = false;
 }
 
-std::int32_t PathCollector::FindSeries(SeriesKey key) const
+std::int32_t PathCollector::LookUpSeries(SeriesKey key) const
 {
-    // Rapid moves, the mirror and the current tool alternate all the time:
-    // the first two have ids of their own, the last a one-entry cache.
-    if (key == RapidSeries && m_RapidId >= 0)
-        return m_RapidId;
-    if (key == MirrorSeries && m_MirrorId >= 0)
-        return m_MirrorId;
-    if (m_CachedId >= 0 && m_CachedKey == key)
-        return m_CachedId;
     const auto found = m_Ids.find(key);
     return found == m_Ids.end() ? -1 : found->second;
 }
 
-std::int32_t PathCollector::EnsureSeries(SeriesKey key)
+std::int32_t PathCollector::AddSeries(SeriesKey key)
 {
-    std::int32_t id = FindSeries(key);
+    std::int32_t id = LookUpSeries(key);
     if (id < 0) {
         id = static_cast<std::int32_t>(m_Series.size());
         m_Series.push_back(std::make_unique<SeriesView>(*this, id, key));
@@ -100,17 +92,8 @@ std::int32_t PathCollector::EnsureSeries(SeriesKey key)
     return id;
 }
 
-bool PathCollector::AppendSlot()
-{
-    if (m_Storage == Storage::Keep && m_SlotCount >= m_MaxSlots) {
-        m_Truncated = true;
-        return false;
-    }
-    PushSlot(Slot{});
-    return true;
-}
-
-void PathCollector::PushSlot(const Slot& slot)
+// Inlined into AddPoint: it runs for every point of the path.
+[[gnu::always_inline]] inline void PathCollector::PushSlot(const Slot& slot)
 {
     m_LastSlot = slot;
     const std::uint64_t index = m_SlotCount++;
@@ -124,9 +107,19 @@ void PathCollector::PushSlot(const Slot& slot)
         m_Series[static_cast<std::size_t>(m_MirrorId)]->AddSlot(index);
 }
 
-void PathCollector::PushPoint(std::int32_t id, float x, float y, float z, std::uint64_t line, Mirror mirror)
+[[gnu::always_inline]] inline void PathCollector::PushPoint(std::int32_t id, float x, float y, float z, std::uint64_t line, Mirror mirror)
 {
     PushSlot(Slot{x, y, z, id, (line & kLineMask) | (std::uint64_t{mirror} << kMirrorShift)});
+}
+
+bool PathCollector::AppendSlot()
+{
+    if (m_Storage == Storage::Keep && m_SlotCount >= m_MaxSlots) {
+        m_Truncated = true;
+        return false;
+    }
+    PushSlot(kEmptySlot);
+    return true;
 }
 
 namespace {

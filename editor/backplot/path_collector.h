@@ -85,20 +85,42 @@ public:
 private:
     // A slot's point and whether the mirror series holds its negation.
     enum Mirror : std::uint8_t { MirrorNone = 0, MirrorSameLine = 1, MirrorLineZero = 2 };
+    // Trivial, so new pages are not filled before use: every slot is
+    // written whole when it is appended.
     struct Slot {
-        float x = GapValue;
-        float y = GapValue;
-        float z = GapValue;
-        std::int32_t series = -1;          // dense series id, -1 when no series moved
-        std::uint64_t lineAndMirror = 0;   // line in bits 0-61, Mirror in bits 62-63
+        float x;
+        float y;
+        float z;
+        std::int32_t series;          // dense series id, -1 when no series moved
+        std::uint64_t lineAndMirror;  // line in bits 0-61, Mirror in bits 62-63
     };
+    static constexpr Slot kEmptySlot{GapValue, GapValue, GapValue, -1, 0};
     static constexpr unsigned kMirrorShift = 62;
     static constexpr std::uint64_t kLineMask = (std::uint64_t{1} << kMirrorShift) - 1;
 
     class SeriesView;
 
-    std::int32_t EnsureSeries(SeriesKey key);
-    std::int32_t FindSeries(SeriesKey key) const;
+    // Rapid moves, the mirror and the current tool alternate all the time:
+    // the first two have ids of their own, the last a one-entry cache; only
+    // a change of tool looks in the map.
+    std::int32_t FindSeries(SeriesKey key) const
+    {
+        if (key == RapidSeries && m_RapidId >= 0)
+            return m_RapidId;
+        if (key == MirrorSeries && m_MirrorId >= 0)
+            return m_MirrorId;
+        if (m_CachedId >= 0 && m_CachedKey == key)
+            return m_CachedId;
+        return LookUpSeries(key);
+    }
+    std::int32_t EnsureSeries(SeriesKey key)
+    {
+        const std::int32_t id = FindSeries(key);
+        return id >= 0 && (key == RapidSeries || key == MirrorSeries || key == m_CachedKey) ? id : AddSeries(key);
+    }
+    std::int32_t LookUpSeries(SeriesKey key) const;
+    // Creates the series when it does not exist; makes it the cached one.
+    std::int32_t AddSeries(SeriesKey key);
     // Appends a slot holding `slot`'s point (none when its series is -1).
     void PushSlot(const Slot& slot);
     void PushPoint(std::int32_t id, float x, float y, float z, std::uint64_t line, Mirror mirror);
@@ -108,7 +130,7 @@ private:
     Storage m_Storage;
     std::uint64_t m_MaxSlots;
     PagedVector<Slot> m_Slots;                      // Keep: one entry per slot
-    Slot m_LastSlot;                                // the last slot, in both storages
+    Slot m_LastSlot = kEmptySlot;                   // the last slot, in both storages
     std::uint64_t m_SlotCount = 0;
     std::map<SeriesKey, std::int32_t> m_Ids;        // key -> dense id, ascending keys
     std::vector<std::unique_ptr<SeriesView>> m_Series;   // by dense id

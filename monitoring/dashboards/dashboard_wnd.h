@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QEvent;
+
+namespace ovra {
+
+class Dashboard;
+
+// The base of every dashboard window. It owns the window's Dashboard model,
+// which the main frame registers with the DashboardRegistry while the window
+// is open, and it tells the frame when the window goes.
+//
+// The frame holds each window through a shared pointer; a window is closed
+// for good when its close is accepted (the Qt form of being destroyed): then
+// m_onDestroy runs once, after the subclass's own close handling. The holder
+// must not release its last pointer inside that call; the frame keeps it
+// until its next tick.
+class CDashboardWnd : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CDashboardWnd(QWidget* parent = nullptr);
+    ~CDashboardWnd() override;
+
+    // Drains the model and repaints when one of the window's machines
+    // changed (DrainDashboard has the shared steps). Called once a second by
+    // the main frame's timer; the base does nothing.
+    virtual void ProcessEvents();
+
+    // Never empty.
+    const std::shared_ptr<Dashboard> m_dashboard;
+    // Set by the frame when it registers the window; empty otherwise.
+    std::function<void(CDashboardWnd*)> m_onDestroy;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    // The close was accepted: hands the window to m_onDestroy, which runs at most once.
+    void OnDestroy();
+};
+
+}  // namespace ovra

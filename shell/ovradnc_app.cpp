@@ -1,6 +1,7 @@
 #include "shell/ovradnc_app.h"
 
 #include "activity/updates/runtime_sync.h"
+#include "monitoring/dashboards/dashboard_registry.h"
 #include "shell/application_title.h"
 #include "shell/main_frame.h"
 
@@ -8,7 +9,9 @@
 
 namespace ovra {
 
-COVRADNCApp::COVRADNCApp(int& argc, char** argv) : application_(std::make_unique<QApplication>(argc, argv))
+COVRADNCApp::COVRADNCApp(int& argc, char** argv)
+    : application_(std::make_unique<QApplication>(argc, argv)),
+      dashboard_registry_(std::make_unique<DashboardRegistry>())
 {
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
 }

@@ -7,6 +7,7 @@ class QApplication;
 namespace ovra {
 
 class CMainFrame;
+class DashboardRegistry;
 
 // The application object. It owns the QApplication and the main frame.
 // main() keeps it as a local variable, so it is destroyed (stopping the
@@ -26,9 +27,12 @@ public:
     int Run();
 
     CMainFrame* MainFrame() const { return main_frame_.get(); }
+    // The live dashboards: made with the application, gone after the frame.
+    DashboardRegistry& GetDashboardRegistry() const { return *dashboard_registry_; }
 
 private:
     std::unique_ptr<QApplication> application_;
+    std::unique_ptr<DashboardRegistry> dashboard_registry_;
     std::unique_ptr<CMainFrame> main_frame_;
 };
 

@@ -25,9 +25,9 @@ std::size_t WriteBlock(std::ostream& out, const TextEditDocument& document, std:
 {
     out << side << ' ' << path.string() << '\n';
     for (; line < count && IsMarked(document.GetLine(line)); ++line) {
-        const TextLine& text_line = document.GetLine(line);
+        const TextLine text_line = document.GetLine(line);
         out << line + 1 << ' ' << ((text_line.flags & LineChanged) ? "(modified)" : one_sided) << ": "
-            << ToUtf8(std::u16string_view(text_line.text)) << '\n';
+            << ToUtf8(text_line.text.ToU16String()) << '\n';
     }
     out << '\n';
     return line;

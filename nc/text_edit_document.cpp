@@ -1,33 +1,32 @@
 #include "nc/text_edit_document.h"
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 namespace ovra {
 
-namespace {
-
-const TextLine kEmptyLine{};
-
-}  // namespace
-
-const TextLine& TextEditDocument::GetLine(std::size_t index) const
+TextLines TextEditDocument::Lines(std::size_t first, std::size_t last) const
 {
-    return index < m_Lines.size() ? m_Lines[index] : kEmptyLine;
+    last = std::min(last, m_Lines.size());
+    return TextLines(m_Lines.At(std::min(first, last)), m_Lines.At(last));
+}
+
+TextLine TextEditDocument::GetLine(std::size_t index) const
+{
+    return index < m_Lines.size() ? m_Lines.Line(index) : TextLine{};
 }
 
 void TextEditDocument::SetLineFlags(std::size_t index, std::int32_t flags)
 {
     if (index < m_Lines.size())
-        m_Lines[index].flags = flags;
+        m_Lines.SetFlags(index, flags);
 }
 
 TextPosition TextEditDocument::EndOfText() const
 {
     if (m_Lines.empty())
         return {};
-    return {m_Lines.size() - 1, m_Lines.back().text.size(), -1};
+    return {m_Lines.size() - 1, m_Lines.Length(m_Lines.size() - 1), -1};
 }
 
 TextPosition TextEditDocument::ClampPosition(TextPosition position) const
@@ -35,10 +34,12 @@ TextPosition TextEditDocument::ClampPosition(TextPosition position) const
     if (m_Lines.empty())
         return {};
     const std::size_t last = m_Lines.size() - 1;
-    if (position.line < last || (position.line == last && position.column < m_Lines[last].text.size())) {
-        position.column = std::min(position.column, m_Lines[position.line].text.size());
+    if (position.line < last) {
+        position.column = std::min(position.column, m_Lines.Length(position.line));
         return position;
     }
+    if (position.line == last && position.column < m_Lines.Length(last))
+        return position;
     return EndOfText();
 }
 
@@ -66,21 +67,13 @@ void TextEditDocument::SelectAll()
 std::size_t TextEditDocument::OffsetOf(TextPosition& position) const
 {
     position = ClampPosition(position);
-    std::size_t offset = position.column;
-    for (std::size_t line = 0; line < position.line; ++line)
-        offset += m_Lines[line].text.size() + 1;
-    return offset;
+    return m_Lines.empty() ? 0 : m_Lines.OffsetOf(position);
 }
 
 TextPosition TextEditDocument::PositionAtOffset(std::size_t offset) const
 {
-    for (std::size_t line = 0; line < m_Lines.size(); ++line) {
-        const std::size_t length = m_Lines[line].text.size();
-        if (length >= offset)
-            return {line, offset, -1};
-        offset -= length + 1;
-    }
-    return EndOfText();
+    const TextPosition position = m_Lines.PositionAt(offset);
+    return position.line < m_Lines.size() ? position : EndOfText();
 }
 
 void TextEditDocument::GetSelectedText(std::u16string& out, std::u16string_view separator) const
@@ -89,18 +82,7 @@ void TextEditDocument::GetSelectedText(std::u16string& out, std::u16string_view 
         return;
     const TextPosition start = ClampPosition(std::min(m_Anchor, m_Caret));
     const TextPosition end = ClampPosition(std::max(m_Anchor, m_Caret));
-    const std::u16string& first = m_Lines[start.line].text;
-    if (start.line == end.line) {
-        out.append(first, start.column, end.column - start.column);
-        return;
-    }
-    out.append(first, start.column);
-    for (std::size_t line = start.line + 1; line < end.line; ++line) {
-        out.append(separator);
-        out.append(m_Lines[line].text);
-    }
-    out.append(separator);
-    out.append(m_Lines[end.line].text, 0, end.column);
+    m_Lines.AppendText(start, end, out, separator);
 }
 
 void TextEditDocument::InsertText(std::u16string_view text, bool recordUndo)
@@ -116,37 +98,8 @@ void TextEditDocument::InsertText(std::u16string_view text, bool recordUndo)
     }
     DeleteSelection(false, false);
     if (m_Lines.empty())
-        m_Lines.emplace_back();
-
-    const TextPosition at = ClampPosition(m_Caret);
-    std::u16string& line = m_Lines[at.line].text;
-    TextPosition next{at.line, 0, -1};
-
-    std::size_t break_at = text.find(u'\n');
-    if (break_at == std::u16string_view::npos) {
-        line.insert(at.column, text);
-        next.column = at.column + text.size();
-    } else {
-        const std::size_t breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n'));
-        std::u16string tail = line.substr(at.column);
-        line.erase(at.column);
-        line.append(text.substr(0, break_at));
-        // The new lines go in as one block of empty lines, filled in place: a
-        // large paste moves the lines after it once.
-        m_Lines.insert(m_Lines.begin() + static_cast<std::ptrdiff_t>(at.line + 1), breaks, TextLine{});
-        std::size_t piece_start = break_at + 1;
-        std::size_t target = at.line + 1;
-        while ((break_at = text.find(u'\n', piece_start)) != std::u16string_view::npos) {
-            m_Lines[target++].text.assign(text.substr(piece_start, break_at - piece_start));
-            piece_start = break_at + 1;
-        }
-        std::u16string& last = m_Lines[target].text;
-        last.assign(text.substr(piece_start));
-        next.column = last.size();
-        last.append(tail);
-        next.line = target;
-    }
-    m_Anchor = m_Caret = next;
+        m_Lines.Reset();
+    m_Anchor = m_Caret = m_Lines.Insert(ClampPosition(m_Caret), text);
     SetModifiedFlag(true);
 }
 
@@ -164,15 +117,8 @@ bool TextEditDocument::DeleteSelection(bool recordUndo, bool restoreSelection)
     }
     const TextPosition start = ClampPosition(std::min(m_Anchor, m_Caret));
     const TextPosition end = ClampPosition(std::max(m_Anchor, m_Caret));
-    std::u16string& first = m_Lines[start.line].text;
-    if (start.line == end.line) {
-        first.erase(start.column, end.column - start.column);
-    } else {
-        first.erase(start.column);
-        first.append(m_Lines[end.line].text, end.column);
-        m_Lines.erase(m_Lines.begin() + static_cast<std::ptrdiff_t>(start.line + 1),
-                      m_Lines.begin() + static_cast<std::ptrdiff_t>(end.line + 1));
-    }
+    if (!m_Lines.empty() && start != end)
+        m_Lines.Erase(start, end);
     m_Anchor = m_Caret = start;
     SetModifiedFlag(true);
     return true;
@@ -180,14 +126,13 @@ bool TextEditDocument::DeleteSelection(bool recordUndo, bool restoreSelection)
 
 void TextEditDocument::ClearCompareMarks()
 {
-    for (TextLine& line : m_Lines)
-        line.flags &= ~CompareMarkMask;
+    m_Lines.ReplaceFlagBits(CompareMarkMask, std::vector<std::uint8_t>(m_Lines.size(), 0));
 }
 
 void TextEditDocument::DeleteContents()
 {
     m_Undo.Clear();
-    m_Lines.assign(1, TextLine{});   // the empty insertion, without a passing modified flag
+    m_Lines.Reset();   // the empty insertion, without a passing modified flag
     m_Anchor = m_Caret = TextPosition{0, 0, -1};
     SetModifiedFlag(false);
 }

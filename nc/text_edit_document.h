@@ -1,5 +1,6 @@
 #pragma once
 
+#include "nc/line_store.h"
 #include "nc/text_line.h"
 #include "nc/text_position.h"
 #include "nc/undo_history.h"
@@ -49,17 +50,26 @@ struct DocumentFileResult {
 // change of the text goes through InsertText and DeleteSelection; whole-program
 // tools replace the entire text with one insertion, so one undo reverts them.
 // Every stored position is clamped into the text.
+//
+// Lines are handed out as TextLine views of the document's storage, valid
+// until the text next changes. Reading every line: for (const TextLine& line :
+// document.Lines()), which walks the storage in order; GetLine(i) finds one
+// line by a binary search over blocks of lines.
 class TextEditDocument {
 public:
     TextEditDocument() = default;
+    // Blocks of other sizes than the usual (tests reach the block edges with small ones).
+    explicit TextEditDocument(LineStoreLimits limits) : m_Lines(limits) {}
     TextEditDocument(const TextEditDocument&) = delete;
     TextEditDocument& operator=(const TextEditDocument&) = delete;
 
     // Lines and selection.
-    const std::vector<TextLine>& Lines() const { return m_Lines; }
+    TextLines Lines() const { return TextLines(m_Lines.begin(), m_Lines.end()); }
+    // The lines [first, last), clamped to the text.
+    TextLines Lines(std::size_t first, std::size_t last) const;
     std::size_t LineCount() const { return m_Lines.size(); }
-    // The line with that index, or a shared empty line past the end.
-    const TextLine& GetLine(std::size_t index) const;
+    // The line with that index, or an empty line (flags 0) past the end.
+    TextLine GetLine(std::size_t index) const;
     // Flags are never part of the undo history (bookmarks, compare marks).
     void SetLineFlags(std::size_t index, std::int32_t flags);
     const TextPosition& Anchor() const { return m_Anchor; }
@@ -126,10 +136,8 @@ public:
 
 private:
     TextPosition EndOfText() const;
-    // Replaces the text with the decoded bytes of a file; the reading half of OnOpenDocument.
-    DocumentFileResult ReadFileContents(int fd, const std::filesystem::path& path);
 
-    std::vector<TextLine> m_Lines;
+    LineStore m_Lines;
     UndoHistory m_Undo;
     TextPosition m_Anchor;
     TextPosition m_Caret;

@@ -16,24 +16,28 @@ namespace ovra {
 
 namespace {
 
-void MarkOnlyInFirst(TextLine& line)
+// The compare marks of one line, gathered apart from the lines and stored in
+// their flags at the end.
+using Mark = std::uint8_t;
+
+void MarkOnlyInFirst(Mark& mark)
 {
-    line.flags = (line.flags & ~(LineOnlyInSecond | LineChanged)) | LineOnlyInFirst;
+    mark = LineOnlyInFirst;
 }
 
-void MarkOnlyInSecond(TextLine& line)
+void MarkOnlyInSecond(Mark& mark)
 {
-    line.flags = (line.flags & ~(LineOnlyInFirst | LineChanged)) | LineOnlyInSecond;
+    mark = LineOnlyInSecond;
 }
 
-void MarkChanged(TextLine& line)
+void MarkChanged(Mark& mark)
 {
-    line.flags = (line.flags & ~(LineOnlyInFirst | LineOnlyInSecond)) | LineChanged;
+    mark = LineChanged;
 }
 
-bool IsMarked(const TextLine& line)
+bool IsMarked(Mark mark)
 {
-    return (line.flags & CompareMarkMask) != 0;
+    return mark != 0;
 }
 
 // Every line becomes the number of its normalised text (its tokens without N
@@ -53,12 +57,12 @@ public:
         entries_.reserve(line_count);
     }
 
-    std::vector<std::uint32_t> Number(const std::vector<TextLine>& lines)
+    std::vector<std::uint32_t> Number(TextLines lines)
     {
         std::vector<std::uint32_t> ids;
         ids.reserve(lines.size());
         for (const TextLine& line : lines) {
-            TokenizeNcBlockW(tokens_, line.text, false);
+            line.Tokenize(tokens_, false, line_);
             scratch_.clear();
             for (const NcTokenW& token : tokens_)
                 if (token.kind != 'N')
@@ -95,6 +99,7 @@ private:
     }
 
     std::vector<NcTokenW> tokens_;
+    std::u16string line_;      // a Latin-1 line widened
     std::u16string scratch_;
     std::u16string texts_;
     std::vector<Entry> entries_;
@@ -103,7 +108,7 @@ private:
 
 class LineComparer {
 public:
-    LineComparer(std::vector<TextLine>& first, std::vector<TextLine>& second,
+    LineComparer(std::vector<Mark>& first, std::vector<Mark>& second,
                  std::vector<std::uint32_t> first_ids, std::vector<std::uint32_t> second_ids)
         : first_(first), second_(second), a_(std::move(first_ids)), b_(std::move(second_ids))
     {
@@ -305,8 +310,8 @@ private:
         Unreachable();
     }
 
-    std::vector<TextLine>& first_;
-    std::vector<TextLine>& second_;
+    std::vector<Mark>& first_;
+    std::vector<Mark>& second_;
     std::vector<std::uint32_t> a_, b_;
     std::vector<std::size_t> row_f0_, row_f1_, row_b0_, row_b1_;
     std::vector<std::ptrdiff_t> forward_, backward_;
@@ -319,10 +324,10 @@ int TextEditDocument::Compare(TextEditDocument& second)
 {
     try {
         LineNumbering numbering(m_Lines.size() + second.m_Lines.size());
-        std::vector<std::uint32_t> a = numbering.Number(m_Lines);
-        std::vector<std::uint32_t> b = numbering.Number(second.m_Lines);
-        ClearCompareMarks();
-        second.ClearCompareMarks();
+        std::vector<std::uint32_t> a = numbering.Number(Lines());
+        std::vector<std::uint32_t> b = numbering.Number(second.Lines());
+        std::vector<Mark> left(a.size(), 0);
+        std::vector<Mark> right(b.size(), 0);
 
         std::size_t n = a.size();
         std::size_t m = b.size();
@@ -333,11 +338,9 @@ int TextEditDocument::Compare(TextEditDocument& second)
             --n;
             --m;
         }
-        LineComparer(m_Lines, second.m_Lines, std::move(a), std::move(b)).Run(p, n, m);
+        LineComparer(left, right, std::move(a), std::move(b)).Run(p, n, m);
 
         // Pair one-sided lines found at the same place into changed lines.
-        std::vector<TextLine>& left = m_Lines;
-        std::vector<TextLine>& right = second.m_Lines;
         int count = 0;
         std::size_t l = 0;
         std::size_t r = 0;
@@ -359,6 +362,8 @@ int TextEditDocument::Compare(TextEditDocument& second)
                 ++r;
             }
         }
+        m_Lines.ReplaceFlagBits(CompareMarkMask, left);
+        second.m_Lines.ReplaceFlagBits(CompareMarkMask, right);
         return count;
     } catch (...) {
         return -1;

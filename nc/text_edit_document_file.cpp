@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -32,14 +33,21 @@ std::int64_t TicksOf(const struct timespec& time)
     return static_cast<std::int64_t>(time.tv_sec) * 10'000'000 + time.tv_nsec / 100;
 }
 
-// The index just past the last byte below 0x80, 0 when there is none: up to
-// there a piece holds no cut multi-byte sequence.
-std::size_t EndOfCompletePiece(std::string_view bytes, std::size_t search_from)
+// Latin-1 units as UTF-8: ASCII as it is, the rest as two bytes each.
+void AppendLatin1AsUtf8(std::string& out, std::string_view latin1)
 {
-    for (std::size_t i = bytes.size(); i > search_from; --i)
-        if (static_cast<unsigned char>(bytes[i - 1]) < 0x80)
-            return i;
-    return 0;
+    while (!latin1.empty()) {
+        const auto high = std::find_if(latin1.begin(), latin1.end(), [](char c) { return (c & 0x80) != 0; });
+        const auto ascii = static_cast<std::size_t>(high - latin1.begin());
+        out.append(latin1.substr(0, ascii));
+        latin1.remove_prefix(ascii);
+        if (!latin1.empty()) {
+            const auto unit = static_cast<unsigned char>(latin1.front());
+            out.push_back(static_cast<char>(0xC0 | (unit >> 6)));
+            out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+            latin1.remove_prefix(1);
+        }
+    }
 }
 
 // Writes everything or reports why not.
@@ -66,41 +74,19 @@ DocumentFileResult TextEditDocument::OnOpenDocument(const std::filesystem::path&
     if (std::error_code error = reader.Open(path))
         return Failure("Cannot open", path, error);
 
-    DeleteContents();
-    // Room for short lines up front: growing a vector of millions of lines
-    // step by step moved them all about twenty times. Untouched capacity costs
-    // address space, not memory.
-    struct stat opened {};
-    if (::fstat(reader.Descriptor(), &opened) == 0 && opened.st_size > 0) {
-        try {
-            m_Lines.reserve(static_cast<std::size_t>(opened.st_size) / 16 + 1);
-        } catch (const std::exception&) {
-            // Only a guess: the lines still grow as they come.
-        }
-    }
+    // The text is read beside the document's and takes its place only when
+    // complete: a read that fails halfway leaves the document as it was, not
+    // a cut-off program that a save would write back.
+    LineStore lines(m_Lines.Limits());
     try {
-        // Each piece ends at a byte below 0x80, so no UTF-8 sequence is ever
-        // cut; a run of high bytes waits for the next block or the end. Whether
-        // a piece is UTF-8 or Windows-1252 is decided piece by piece.
-        std::string pending;
-        std::string block;
-        for (;;) {
-            if (std::error_code error = reader.ReadBlock(block))
-                return Failure("Cannot read", path, error);
-            const std::size_t old_size = pending.size();
-            pending.append(block);
-            const bool last = block.size() < TextModeReader::kBlockSize;
-            const std::size_t piece_end = last ? pending.size() : EndOfCompletePiece(pending, old_size);
-            if (piece_end > 0) {
-                InsertText(FromUtf8(std::string_view(pending).substr(0, piece_end)), false);
-                pending.erase(0, piece_end);
-            }
-            if (last)
-                break;
-        }
+        if (std::error_code error = ReadLineStore(reader.Descriptor(), lines))
+            return Failure("Cannot read", path, error);
     } catch (const std::exception& error) {
         return Failure("Cannot read", path, error.what());
     }
+    DeleteContents();
+    m_Lines.swap(lines);
+    m_Anchor = m_Caret = EndOfText();
     SetModifiedFlag(false);
     RefreshFileStatus(path);
     return {};
@@ -146,10 +132,15 @@ DocumentFileResult TextEditDocument::OnSaveDocument(const std::filesystem::path&
         constexpr std::size_t kFlushSize = 1 << 20;
         std::string out;
         out.reserve(kFlushSize + 4096);
-        for (std::size_t i = 0; i < m_Lines.size() && !error; ++i) {
+        std::size_t i = 0;
+        for (auto line = m_Lines.begin(); line != m_Lines.end() && !error; ++line, ++i) {
             if (i > 0)
                 out.append("\r\n");
-            out.append(ToUtf8(std::u16string_view(m_Lines[i].text)));
+            const LineText text = (*line).text;
+            if (text.IsWide())
+                out.append(ToUtf8(text.Utf16()));
+            else
+                AppendLatin1AsUtf8(out, text.Latin1());
             if (out.size() >= kFlushSize) {
                 WriteAll(fd, out, error);
                 out.clear();

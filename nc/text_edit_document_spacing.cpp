@@ -1,6 +1,8 @@
 // Compress and Expand: whole-program spacing tools built on the tokenizer.
 #include "nc/text_edit_document.h"
 
+#include <utility>
+
 namespace ovra {
 
 namespace {
@@ -9,7 +11,7 @@ enum class Spacing { Compress, Expand };
 
 // Block skip is always on here, so a "/" remainder is one token and keeps its
 // inner spacing whatever the view's own setting.
-std::u16string Respace(const std::vector<TextLine>& lines, Spacing spacing)
+std::u16string Respace(TextLines lines, Spacing spacing)
 {
     std::u16string out;
     std::size_t total = 0;
@@ -18,10 +20,12 @@ std::u16string Respace(const std::vector<TextLine>& lines, Spacing spacing)
     out.reserve(spacing == Spacing::Compress ? total : total + total / 4);
 
     std::vector<NcTokenW> tokens;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
+    std::u16string scratch;
+    bool first = true;
+    for (const TextLine& line : lines) {
+        if (!std::exchange(first, false))
             out.push_back(u'\n');
-        const std::u16string_view text = lines[i].text;
+        const std::u16string_view text = line.text.View(scratch);
         TokenizeNcBlockW(tokens, text, true);
         if (spacing == Spacing::Compress) {
             for (const NcTokenW& token : tokens)
@@ -48,7 +52,7 @@ std::u16string Respace(const std::vector<TextLine>& lines, Spacing spacing)
 
 void TextEditDocument::Compress(bool recordUndo)
 {
-    const std::u16string text = Respace(m_Lines, Spacing::Compress);
+    const std::u16string text = Respace(Lines(), Spacing::Compress);
     SelectAll();
     InsertText(text, recordUndo);
     MoveTo({0, 0, -1});
@@ -56,7 +60,7 @@ void TextEditDocument::Compress(bool recordUndo)
 
 void TextEditDocument::Expand(bool recordUndo)
 {
-    const std::u16string text = Respace(m_Lines, Spacing::Expand);
+    const std::u16string text = Respace(Lines(), Spacing::Expand);
     SelectAll();
     InsertText(text, recordUndo);
     MoveTo({0, 0, -1});

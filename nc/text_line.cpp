@@ -1,5 +1,7 @@
 #include "nc/text_line.h"
 
+#include <algorithm>
+
 namespace ovra {
 
 namespace {
@@ -29,11 +31,68 @@ const ColorRef* ColourOf(std::uint32_t kind, const EditorColors& colors)
     }
 }
 
+template <class CharT>
+void AppendRuns(std::vector<ColorRun>& runs, const std::vector<BasicNcToken<CharT>>& tokens, const EditorColors& colors)
+{
+    for (const BasicNcToken<CharT>& token : tokens)
+        if (const ColorRef* colour = ColourOf(token.kind, colors))
+            runs.push_back(ColorRun{*colour, static_cast<std::size_t>(token.offset), token.text.size()});
+}
+
 }  // namespace
 
-void TextLine::Tokenize(std::vector<NcTokenW>& tokens, bool blockSkip) const
+std::u16string_view LineText::View(std::u16string& scratch) const
 {
-    TokenizeNcBlockW(tokens, text, blockSkip);
+    if (wide_)
+        return Utf16();
+    scratch.resize(size_);
+    std::copy_n(static_cast<const unsigned char*>(data_), size_, scratch.begin());
+    return scratch;
+}
+
+std::u16string LineText::ToU16String() const
+{
+    std::u16string out;
+    AppendTo(out);
+    return out;
+}
+
+void LineText::AppendTo(std::u16string& out, std::size_t from, std::size_t count) const
+{
+    if (from >= size_)
+        return;
+    count = std::min(count, size_ - from);
+    if (wide_) {
+        out.append(static_cast<const char16_t*>(data_) + from, count);
+        return;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + count);
+    std::copy_n(static_cast<const unsigned char*>(data_) + from, count, out.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+bool operator==(const LineText& a, std::u16string_view b)
+{
+    if (a.size_ != b.size())
+        return false;
+    if (a.wide_)
+        return a.Utf16() == b;
+    const auto* units = static_cast<const unsigned char*>(a.data_);
+    return std::equal(b.begin(), b.end(), units, [](char16_t wide, unsigned char narrow) { return wide == narrow; });
+}
+
+bool operator==(const LineText& a, const LineText& b)
+{
+    if (b.wide_)
+        return a == b.Utf16();
+    if (!a.wide_)
+        return a.Latin1() == b.Latin1();
+    return b == a.Utf16();
+}
+
+void TextLine::Tokenize(std::vector<NcTokenW>& tokens, bool blockSkip, std::u16string& scratch) const
+{
+    TokenizeNcBlockW(tokens, text.View(scratch), blockSkip);
 }
 
 void TextLine::GetColorRuns(std::vector<ColorRun>& runs, const EditorColors& colors, bool blockSkip) const
@@ -41,13 +100,21 @@ void TextLine::GetColorRuns(std::vector<ColorRun>& runs, const EditorColors& col
     runs.clear();
     if (colors.ColorsOn == 0)
         return;
-    // The view asks for every painted line: one token list per thread is reused.
-    thread_local std::vector<NcTokenW> tokens;
-    Tokenize(tokens, blockSkip);
-    for (const NcTokenW& token : tokens)
-        if (const ColorRef* colour = ColourOf(token.kind, colors))
-            runs.push_back(ColorRun{*colour, static_cast<std::size_t>(token.offset), token.text.size()});
-    tokens.clear();
+    // The view asks for every painted line: one token list per thread is
+    // reused. A Latin-1 line is tokenized as it is stored: its units are its
+    // bytes, and the tokenizer gives both widths the same kinds and offsets.
+    const NcTokenOptions options{.skip_blanks = true, .block_delete = blockSkip};
+    if (text.IsWide()) {
+        thread_local std::vector<NcTokenW> tokens;
+        TokenizeNcBlock<char16_t>(tokens, text.Utf16(), options);
+        AppendRuns(runs, tokens, colors);
+        tokens.clear();
+    } else {
+        thread_local std::vector<NcToken> tokens;
+        TokenizeNcBlock<char>(tokens, text.Latin1(), options);
+        AppendRuns(runs, tokens, colors);
+        tokens.clear();
+    }
 }
 
 }  // namespace ovra

@@ -23,7 +23,7 @@ std::vector<std::u16string> WideLinesOf(const TextEditDocument& document)
 {
     std::vector<std::u16string> lines;
     for (const TextLine& line : document.Lines())
-        lines.push_back(line.text);
+        lines.push_back(line.text.ToU16String());
     return lines;
 }
 

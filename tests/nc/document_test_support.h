@@ -2,6 +2,7 @@
 
 #include "nc/text_edit_document.h"
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,11 @@ inline std::string Narrow(std::u16string_view wide)
     for (char16_t c : wide)
         out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
     return out;
+}
+
+inline std::string Narrow(const LineText& text)
+{
+    return Narrow(text.ToU16String());
 }
 
 // A document holding the lines, caret at the start, history empty.
@@ -52,3 +58,13 @@ inline std::string TextOf(const TextEditDocument& document)
 }
 
 }  // namespace ovra::test
+
+namespace ovra {
+
+// Failed expectations on a line print its text.
+inline void PrintTo(const LineText& text, std::ostream* out)
+{
+    *out << '"' << test::Narrow(text) << '"';
+}
+
+}  // namespace ovra

@@ -61,37 +61,45 @@ TEST(TokenizeNcBlockW, SplitsEditorLinesWithoutWhiteSpaceTokens)
     EXPECT_TRUE(ScanNcWordW(u"X Y1").inner.empty());
 }
 
+// A line stored as Latin-1 is coloured from its bytes, a wide one from its
+// units: both must give the same runs.
 TEST(TextLine, ColourRunsFollowTheTokenKinds)
 {
-    EditorColors colors;
-    const TextLine line{u"N10 G01 X1 Y2 Z3 F100 S5 T1 M3 I1 J2 K3 A5 (C) [B] 'Q' GX #1 (OPEN", 0};
-    std::vector<ColorRun> runs{ColorRun{}};
-    line.GetColorRuns(runs, colors, false);
-    const struct { std::size_t start, length; ColorRef colour; } expected[] = {
-        {0, 3, colors.BlockNumber}, {4, 3, colors.GCode}, {8, 2, colors.XI}, {11, 2, colors.YJ},
-        {14, 2, colors.ZK}, {17, 4, colors.FCode}, {22, 2, colors.SCode}, {25, 2, colors.TCode},
-        {28, 2, colors.MCode}, {31, 2, colors.XI}, {34, 2, colors.YJ}, {37, 2, colors.ZK},
-        // A5 has no colour of its own
-        {43, 3, colors.Comment}, {47, 3, colors.Comment}, {51, 3, colors.Comment},
-        {55, 2, colors.Rest},   // #1 has none
-        {61, 5, colors.Rest},
-    };
-    ASSERT_EQ(runs.size(), std::size(expected));
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        EXPECT_EQ(runs[i].start, expected[i].start) << i;
-        EXPECT_EQ(runs[i].length, expected[i].length) << i;
-        EXPECT_EQ(runs[i].colour, expected[i].colour) << i;
+    const std::string_view text = "N10 G01 X1 Y2 Z3 F100 S5 T1 M3 I1 J2 K3 A5 (C) [B] 'Q' GX #1 (OPEN\xe9";
+    const std::u16string wide = Wide(text.substr(0, text.size() - 1)) + u"\u00e9";
+    for (const TextLine& line : {TextLine{LineText(text), 0}, TextLine{LineText(std::u16string_view(wide)), 0}}) {
+        const std::string width = line.text.IsWide() ? "UTF-16" : "Latin-1";
+        EditorColors colors;
+        std::vector<ColorRun> runs{ColorRun{}};
+        line.GetColorRuns(runs, colors, false);
+        const struct { std::size_t start, length; ColorRef colour; } expected[] = {
+            {0, 3, colors.BlockNumber}, {4, 3, colors.GCode}, {8, 2, colors.XI}, {11, 2, colors.YJ},
+            {14, 2, colors.ZK}, {17, 4, colors.FCode}, {22, 2, colors.SCode}, {25, 2, colors.TCode},
+            {28, 2, colors.MCode}, {31, 2, colors.XI}, {34, 2, colors.YJ}, {37, 2, colors.ZK},
+            // A5 has no colour of its own
+            {43, 3, colors.Comment}, {47, 3, colors.Comment}, {51, 3, colors.Comment},
+            {55, 2, colors.Rest},   // #1 has none
+            {61, 6, colors.Rest},
+        };
+        ASSERT_EQ(runs.size(), std::size(expected)) << width;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].start, expected[i].start) << width << ' ' << i;
+            EXPECT_EQ(runs[i].length, expected[i].length) << width << ' ' << i;
+            EXPECT_EQ(runs[i].colour, expected[i].colour) << width << ' ' << i;
+        }
+
+        colors.ColorsOn = 0;
+        line.GetColorRuns(runs, colors, false);
+        EXPECT_TRUE(runs.empty()) << width;
     }
 
-    const TextLine skipped{u"/N10 G01", 0};
+    const EditorColors colors;
+    std::vector<ColorRun> runs;
+    const TextLine skipped{LineText(std::string_view("/N10 G01")), 0};
     skipped.GetColorRuns(runs, colors, true);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].colour, colors.Comment);
     EXPECT_EQ(runs[0].length, 8u);
-
-    colors.ColorsOn = 0;
-    line.GetColorRuns(runs, colors, false);
-    EXPECT_TRUE(runs.empty());
 }
 
 TEST(EditorColors, DefaultsAreTheEditorsStartingColours)

@@ -170,6 +170,22 @@ TEST(TextEditDocument, EditsKeepTheFlagsOfExistingLinesAndNewLinesStartClear)
     EXPECT_EQ(Narrow(document.GetLine(7).text), "");
 }
 
+TEST(TextEditDocument, LineRangesAreClampedToTheText)
+{
+    TextEditDocument document;
+    SetText(document, "a\nb\nc");
+    const struct { std::size_t first, last; std::string lines; } cases[] = {
+        {0, 3, "abc"}, {1, 3, "bc"}, {2, 99, "c"}, {5, 9, ""}, {2, 1, ""}, {1, 1, ""},
+    };
+    for (const auto& c : cases) {
+        std::string lines;
+        for (const TextLine& line : document.Lines(c.first, c.last))
+            lines += Narrow(line.text);
+        EXPECT_EQ(lines, c.lines) << c.first << ".." << c.last;
+        EXPECT_EQ(document.Lines(c.first, c.last).size(), c.lines.size()) << c.first << ".." << c.last;
+    }
+}
+
 TEST(TextEditDocument, DeleteSelectionCollapsesToTheStartWithItsHint)
 {
     TextEditDocument document;

@@ -173,13 +173,14 @@ namespace {
 
 // Random edits against a flat-text model: after every edit the document holds
 // the model's text; undoing everything gives the first text back and redoing
-// everything the last, through every intermediate state.
+// everything the last, through every intermediate state. Also with blocks of
+// a few lines, so the edits cross their edges.
 TEST(UndoHistory, RandomEditsReplayExactlyBothWays)
 {
     std::mt19937 random(2024);
     const char* pieces[] = {"", "a", "bc", "\n", "x\n", "\ny", "p\nq\nr", "\n\n"};
-    for (int round = 0; round < 40; ++round) {
-        TextEditDocument d;
+    for (int round = 0; round < 60; ++round) {
+        TextEditDocument d(round % 3 == 0 ? LineStoreLimits{} : LineStoreLimits{2, 4});
         SetText(d, "N1 G0\nX1\n\nM30");
         std::vector<std::string> states{TextOf(d)};
         for (int step = 0; step < 25; ++step) {

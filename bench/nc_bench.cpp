@@ -1,13 +1,15 @@
 // Tokenizing a 100 MB NC program line by line, against the floor of merely
 // splitting the same buffer into lines with memchr. The target is a cost of
 // at most 4x the floor.
+#include "bench/ratio_reporter.h"
+
+#include "nc/find_unit.h"
 #include "nc/nc_tokenizer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -133,6 +135,8 @@ void BM_TokenizeLines(benchmark::State& state)
 }
 BENCHMARK(BM_TokenizeLines)->Arg(0)->Arg(1)->ArgName("skip_blanks")->Unit(benchmark::kMillisecond);
 
+// The editor's UTF-16 text, split at line feeds eight units a step as memchr
+// splits the bytes of the floor.
 void BM_TokenizeLinesWide(benchmark::State& state)
 {
     const std::string& narrow = Program();
@@ -142,7 +146,7 @@ void BM_TokenizeLinesWide(benchmark::State& state)
         std::size_t count = 0;
         std::size_t start = 0;
         while (start < program.size()) {
-            std::size_t eol = program.find(u'\n', start);
+            std::size_t eol = ovra::FindUnit(program, u'\n', start);
             if (eol == std::u16string::npos) eol = program.size();
             ovra::TokenizeNcBlock(tokens, std::u16string_view(program).substr(start, eol - start),
                                   {.skip_blanks = true, .block_delete = true});
@@ -171,59 +175,23 @@ void BM_ClassifyBytesReference(benchmark::State& state)
 }
 BENCHMARK(BM_ClassifyBytesReference)->Unit(benchmark::kMillisecond);
 
-// Keeps the best per-iteration time of every benchmark over its repetitions,
-// so main can print the ratios. The best of several runs is the figure least
-// disturbed by whatever else the machine is doing.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-                auto [entry, added] = seconds_.try_emplace(BaseName(run.benchmark_name()), seconds);
-                if (!added && seconds < entry->second) entry->second = seconds;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    const std::map<std::string, double>& Seconds() const { return seconds_; }
-
-private:
-    static std::string BaseName(std::string name)
-    {
-        const std::size_t repeats = name.find("/repeats:");
-        if (repeats != std::string::npos) name.erase(repeats);
-        return name;
-    }
-
-    std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    // Five repetitions unless the command line says otherwise (later flags
-    // win); the ratios take the best of them.
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5";
-    args.insert(args.begin() + 1, repetitions);
-    int count = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
+    std::vector<char*> args;
+    ovra::bench::InitializeWithRepetitions(argc, argv, args);
     Program();  // generate once, outside every timing
-    RatioReporter reporter;
+    ovra::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto& seconds = reporter.Seconds();
-    const auto floor = seconds.find("BM_SplitLinesFloor");
-    if (floor != seconds.end() && floor->second > 0) {
+    if (const auto floor = reporter.Median("BM_SplitLinesFloor"); floor && *floor > 0) {
         const double megabytes = static_cast<double>(Program().size()) / 1e6;
-        std::printf("\n%-34s %10s %8s   (best of the repetitions)\n", "run", "MB/s", "x floor");
-        for (const auto& [name, time] : seconds) {
-            std::printf("%-34s %10.0f %8.2f\n", name.c_str(), megabytes / time, time / floor->second);
+        std::printf("\n%-34s %10s %8s   (medians of the repetitions)\n", "run", "MB/s", "x floor");
+        for (const auto& [name, times] : reporter.All()) {
+            const double time = *reporter.Median(name);
+            std::printf("%-34s %10.0f %8.2f\n", name.c_str(), megabytes / time, time / *floor);
         }
-        std::printf("target: tokenizing at most 4.00 x floor\n");
+        std::printf("target: tokenizing at most 4.00 x floor, narrow and wide\n");
     }
     benchmark::Shutdown();
     return 0;

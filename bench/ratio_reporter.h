@@ -1,10 +1,11 @@
 #pragma once
 
 // Ratios a benchmark program can be trusted with: every benchmark warms up,
-// then repeats (5 times unless --benchmark_repetitions says otherwise), and
-// ratios divide medians of the repetitions of one run, so a floor and what
-// it bounds see the same machine. A single timed pass or the best of a few
-// says more about the machine's load than about the code.
+// then repeats (5 times unless --benchmark_repetitions says otherwise), the
+// repetitions of all benchmarks interleaved in random order, and ratios divide
+// medians of the repetitions of one run, so a floor and what it bounds see
+// the same machine even while its load drifts. A single timed pass or the
+// best of a few says more about the machine's load than about the code.
 
 #include <benchmark/benchmark.h>
 
@@ -63,14 +64,15 @@ private:
     std::map<std::string, std::vector<double>> seconds_;
 };
 
-// benchmark::Initialize with five repetitions and half a second of warm-up
-// before each benchmark's first measurement; later command-line flags win.
+// benchmark::Initialize with five repetitions, interleaved, and half a second
+// of warm-up before each measurement; later command-line flags win.
 inline void InitializeWithRepetitions(int& argc, char** argv, std::vector<char*>& storage)
 {
     static char repetitions[] = "--benchmark_repetitions=5";
+    static char interleaved[] = "--benchmark_enable_random_interleaving=true";
     static char warm_up[] = "--benchmark_min_warmup_time=0.5";
     storage.assign(argv, argv + argc);
-    storage.insert(storage.begin() + 1, {repetitions, warm_up});
+    storage.insert(storage.begin() + 1, {repetitions, interleaved, warm_up});
     argc = static_cast<int>(storage.size());
     storage.push_back(nullptr);
     benchmark::Initialize(&argc, storage.data());

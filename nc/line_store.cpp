@@ -1,5 +1,7 @@
 #include "nc/line_store.h"
 
+#include "nc/find_unit.h"
+
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -143,7 +145,7 @@ void LineStore::SplitIfLarge(std::size_t block)
 TextPosition LineStore::Insert(TextPosition at, std::u16string_view text)
 {
     const Place place = Locate(at.line);
-    std::size_t break_at = text.find(u'\n');
+    std::size_t break_at = FindUnit(text, u'\n');
     if (break_at == std::u16string_view::npos) {
         blocks_[place.block].InsertUnits(place.line, at.column, text);
         SplitIfLarge(place.block);
@@ -163,7 +165,7 @@ TextPosition LineStore::Insert(TextPosition at, std::u16string_view text)
     builder.EndLine();
     std::size_t breaks = 1;
     std::size_t piece_start = break_at + 1;
-    while ((break_at = text.find(u'\n', piece_start)) != std::u16string_view::npos) {
+    while ((break_at = FindUnit(text, u'\n', piece_start)) != std::u16string_view::npos) {
         builder.BeginLine(0);
         builder.Append(text.substr(piece_start, break_at - piece_start));
         builder.EndLine();

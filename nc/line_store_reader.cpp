@@ -5,6 +5,7 @@
 #include "nc/line_store.h"
 
 #include "foundation/text_conversion.h"
+#include "nc/find_unit.h"
 #include "nc/text_mode_reader.h"
 
 #include <algorithm>
@@ -221,7 +222,7 @@ private:
     void Emit(std::u16string_view decoded)
     {
         for (std::size_t start = 0;;) {
-            const std::size_t feed = decoded.find(u'\n', start);
+            const std::size_t feed = FindUnit(decoded, u'\n', start);
             if (feed == std::u16string_view::npos) {
                 builder_.Append(decoded.substr(start));
                 return;

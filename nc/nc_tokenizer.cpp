@@ -1,5 +1,7 @@
 #include "nc/nc_tokenizer.h"
 
+#include "nc/find_unit.h"
+
 #include <array>
 #include <type_traits>
 
@@ -18,6 +20,17 @@ constexpr CharT CloserOf(CharT opener)
     case CharT('<'): return CharT('>');
     default: return opener;  // the apostrophe closes itself
     }
+}
+
+// The closing character of a comment or bracket: memchr for bytes, the same
+// eight units a step for UTF-16.
+template <class CharT>
+std::size_t Find(View<CharT> text, CharT c, std::size_t from)
+{
+    if constexpr (sizeof(CharT) == 1)
+        return text.find(c, from);
+    else
+        return FindUnit(text, c, from);
 }
 
 template <class CharT>
@@ -69,7 +82,7 @@ inline std::uint8_t ScanFlags(CharT c)
     if constexpr (sizeof(CharT) == 1) {
         return kScanFlags[unit];
     } else {
-        return unit < 128 ? kScanFlags[unit] : 0;
+        return kScanFlags[unit < 256 ? unit : 255];   // from 0x80 up no entry has a flag
     }
 }
 
@@ -196,7 +209,7 @@ template <class CharT>
         case NcCharClass::Blank:
         case NcCharClass::LineSpace: p = blank_run(p); break;
         case NcCharClass::Opener: {
-            const std::size_t closer = block.find(CloserOf(c), p + 1);
+            const std::size_t closer = Find(block, CloserOf(c), p + 1);
             if (closer == View<CharT>::npos) {
                 append(nc_kind::kWord, p, size, view(p + 1, size));
                 p = size;

@@ -54,7 +54,7 @@ constexpr NcCharClass ClassifyNcChar(CharT c)
     if constexpr (sizeof(CharT) == 1) {
         return nc_detail::kNcCharTable[unit];
     } else {
-        return unit < 128 ? nc_detail::kNcCharTable[unit] : NcCharClass::Other;
+        return nc_detail::kNcCharTable[unit < 256 ? unit : 255];   // from 0x80 up every entry is Other
     }
 }
 

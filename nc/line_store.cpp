@@ -90,9 +90,11 @@ void LineStore::RenumberFrom(std::size_t block)
 
 bool LineStore::Mergeable(std::size_t block) const
 {
+    // Strictly below the units cap: a builder closes a block that has reached
+    // it before the next line, and the two must make exactly one block.
     const LineBlock& a = blocks_[block];
     const LineBlock& b = blocks_[block + 1];
-    return a.LineCount() + b.LineCount() <= limits_.maxLines && a.Units() + b.Units() <= limits_.maxUnits;
+    return a.LineCount() + b.LineCount() <= limits_.maxLines && a.Units() + b.Units() < limits_.maxUnits;
 }
 
 void LineStore::MergeAround(std::size_t first, std::size_t last)
@@ -105,6 +107,8 @@ void LineStore::MergeAround(std::size_t first, std::size_t last)
             for (std::size_t k = 0; k < blocks_[b].LineCount(); ++k)
                 builder.AddLine(blocks_[b].Text(k), blocks_[b].Flags(k));
         std::vector<LineBlock> merged = builder.Finish();
+        if (merged.size() != 1)
+            return;
         blocks_[block] = std::move(merged.front());
         blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(block + 1));
         firstLine_.erase(firstLine_.begin() + static_cast<std::ptrdiff_t>(block + 1));

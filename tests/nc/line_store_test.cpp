@@ -21,7 +21,7 @@ using test::TempDir;
 
 // Tiny blocks put block edges everywhere: splits, merges and edits that span
 // several blocks all happen within a few lines.
-const LineStoreLimits kBlockSizes[] = {{1, 1}, {2, 3}, {3, 8}, {}};
+const LineStoreLimits kBlockSizes[] = {{1, 1}, {2, 3}, {2, 5}, {3, 8}, {}};
 
 struct ModelLine {
     std::u16string text;
@@ -118,6 +118,22 @@ TEST(LineStore, RandomEditsMatchAListOfLinesAtEveryBlockSize)
             }
         }
     }
+}
+
+// A block that reaches the units cap closes before the next line, so two
+// blocks whose units add up to the cap cannot become one: merging them once
+// dropped the second block's lines.
+TEST(LineStore, BlocksFillingTheUnitsCapTogetherStayTwo)
+{
+    LineStore store({2, 5});
+    store.Reset();
+    store.Insert({0, 0, -1}, u"[G01\nX1\n");
+    store.Erase({0, 3, -1}, {1, 0, -1});   // leaves 5 units beside a block of one empty line
+    std::vector<std::u16string> lines;
+    for (const TextLine& line : store)
+        lines.push_back(line.text.ToU16String());
+    EXPECT_EQ(lines, (std::vector<std::u16string>{u"[G0X1", u""}));
+    EXPECT_EQ(store.Line(1).text.size(), 0u);
 }
 
 TEST(LineStore, SelectedTextJoinsLinesWithTheSeparatorAtEveryBlockSize)

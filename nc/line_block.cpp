@@ -1,7 +1,6 @@
 #include "nc/line_block.h"
 
 #include <algorithm>
-#include <limits>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -15,11 +14,9 @@ namespace {
 // From this size on a read buffer gets a mapping of its own.
 constexpr std::size_t kMappedFrom = 4u << 20;
 
-constexpr std::size_t kMaxSpan = std::numeric_limits<std::uint32_t>::max();
-
 std::uint32_t SpanOffset(std::size_t offset)
 {
-    if (offset > kMaxSpan)
+    if (offset > kMaxBlockText)
         throw std::length_error("Line of 4 GiB or more");
     return static_cast<std::uint32_t>(offset);
 }

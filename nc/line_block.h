@@ -41,7 +41,9 @@ private:
     bool mapped_ = false;
 };
 
-// One line's units within its block's text: [start, end).
+// One line's units within its block's text: [start, end). A block's text is
+// shorter than 2^32 units, so a line is too.
+inline constexpr std::size_t kMaxBlockText = 0xFFFFFFFFu;
 struct LineSpan {
     std::uint32_t start = 0;
     std::uint32_t end = 0;
@@ -117,7 +119,7 @@ public:
     {
         // Inline: a program's reading adds millions of lines here.
         if (open_ && current_.shared_.get() == shared.get() && current_.spans_.size() < limits_.maxLines &&
-            sliceExtent_ < limits_.maxUnits && end - sliceStart_ <= kMaxSpan) {
+            sliceExtent_ < limits_.maxUnits && end - sliceStart_ <= kMaxBlockText) {
             current_.spans_.push_back(LineSpan{static_cast<std::uint32_t>(start - sliceStart_),
                                                static_cast<std::uint32_t>(end - sliceStart_)});
             current_.units_ += end - start;
@@ -131,8 +133,6 @@ public:
     std::vector<LineBlock> Finish();
 
 private:
-    static constexpr std::size_t kMaxSpan = 0xFFFFFFFFu;
-
     void AddFirstSharedLine(const std::shared_ptr<const SharedText>& shared, std::size_t start, std::size_t end);
     void Open();
     void Close();

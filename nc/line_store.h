@@ -18,6 +18,8 @@ namespace ovra {
 // with the index of each block's first line. A line costs its units (one byte
 // each while Latin-1) and 8 bytes; finding a line is a binary search over the
 // blocks, and an edit rewrites about one block, however long the program.
+// A read file's bytes stay until no block views them any more: editing every
+// block of a program, short of replacing it whole, costs its size once more.
 class LineStore {
 public:
     class Iterator;

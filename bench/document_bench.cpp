@@ -196,17 +196,24 @@ void BM_WalkLines100MB(benchmark::State& state)
 }
 BENCHMARK(BM_WalkLines100MB)->Unit(benchmark::kMillisecond);
 
-// Lines anywhere, as painting after a jump or a scroll asks for them.
-void BM_GetLineAnywhere100MB(benchmark::State& state)
+// A screen of lines anywhere, one GetLine each, as painting after a jump or
+// a scroll asks for them.
+void BM_GetScreenOfLinesAnywhere100MB(benchmark::State& state)
 {
     const ovra::TextEditDocument& document = BigDocument();
+    constexpr std::size_t kRows = 60;
     std::mt19937 random(3);
     for (auto _ : state) {
-        const ovra::TextLine line = document.GetLine(random() % document.LineCount());
-        benchmark::DoNotOptimize(line.text[0]);
+        const std::size_t top = random() % (document.LineCount() - kRows);
+        std::size_t units = 0;
+        for (std::size_t row = 0; row < kRows; ++row) {
+            const auto& line = document.GetLine(top + row);
+            units += line.text.size() + line.text[0];
+        }
+        benchmark::DoNotOptimize(units);
     }
 }
-BENCHMARK(BM_GetLineAnywhere100MB);
+BENCHMARK(BM_GetScreenOfLinesAnywhere100MB)->Unit(benchmark::kMicrosecond);
 
 // A key typed, Enter, and both undone, in the middle of the program.
 void BM_TypeAndUndo100MB(benchmark::State& state)

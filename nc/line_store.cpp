@@ -10,8 +10,15 @@ namespace ovra {
 
 LineStore::Place LineStore::Locate(std::size_t index) const
 {
-    const auto after = std::upper_bound(firstLine_.begin(), firstLine_.end(), index);
-    const auto block = static_cast<std::size_t>(after - firstLine_.begin()) - 1;
+    // The last block starting at or before the line. Halving without a branch
+    // to mispredict: the search is most of what finding a line costs.
+    const std::size_t* first = firstLine_.data();
+    for (std::size_t count = firstLine_.size(); count > 1;) {
+        const std::size_t half = count / 2;
+        first = first[half] <= index ? first + half : first;
+        count -= half;
+    }
+    const auto block = static_cast<std::size_t>(first - firstLine_.data());
     return {block, index - firstLine_[block]};
 }
 

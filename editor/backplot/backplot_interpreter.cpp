@@ -68,10 +68,10 @@ void BackplotInterpreter::BuildBlockNumberIndex()
     m_BlockIndex.clear();
     const std::uint64_t last = LastLineIndex();
     for (std::uint64_t i = 0; i <= last; ++i) {
-        const TextLine& line = m_Document.GetLine(i);
+        const TextLine line = m_Document.GetLine(i);
         // Most lines of a program either have no N at all or start with
         // their block number; only the others need the whole tokenizer.
-        const std::u16string_view text = line.text;
+        const std::u16string_view text = line.text.View(m_LineScratch);
         if (text.find(u'N') == std::u16string_view::npos)
             continue;
         const std::size_t start = text.find_first_not_of(u" \t\n\v\f\r");   // the white space the tokenizer skips
@@ -82,7 +82,7 @@ void BackplotInterpreter::BuildBlockNumberIndex()
                 continue;
             }
         }
-        line.Tokenize(m_Tokens, m_View.BlockSkip);
+        line.Tokenize(m_Tokens, m_View.BlockSkip, m_TokenScratch);
         const auto word = std::find_if(m_Tokens.begin(), m_Tokens.end(),
                                        [](const NcTokenW& token) { return token.kind == 'N'; });
         if (word != m_Tokens.end())
@@ -162,7 +162,7 @@ void BackplotInterpreter::InterpretProgram(BlockState& state, PathCollector& pat
             return;   // nothing more can be drawn
         if (wholeProgram)
             m_CurrentLine = i;
-        m_Document.GetLine(i).Tokenize(m_Tokens, m_View.BlockSkip);
+        m_Document.GetLine(i).Tokenize(m_Tokens, m_View.BlockSkip, m_TokenScratch);
         state.BeginBlock();
         m_BlockCodes.Clear();
         m_PQAsBlockNumber = false;

@@ -170,6 +170,8 @@ private:
     std::uint64_t m_NestedLines = 0;  // lines read by nested passes in this rebuild
     bool m_NestedBudgetSpent = false;
     std::vector<NcTokenW> m_Tokens;   // reused for every line
+    std::u16string m_TokenScratch;    // what the tokens of a one-byte line point into
+    std::u16string m_LineScratch;     // a one-byte line widened for the block-number scan
 };
 
 }  // namespace ovra

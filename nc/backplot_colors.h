@@ -1,0 +1,30 @@
+#pragma once
+
+#include "foundation/color_text.h"
+
+#include <vector>
+
+namespace ovra {
+
+// The backplot's colour set. The settings keep it in "PColors.sys", the
+// backplot colour dialog edits a copy, and every plot view holds one.
+struct BackplotColors {
+    // One colour per tool in tool order. Empty when "PColors.sys" names no
+    // tool colour: users of the list cope with that.
+    std::vector<ColorRef> ToolColors = DefaultToolColors();
+    ColorRef UpperBackground = 0xFFFFFF;
+    ColorRef LowerBackground = 0x663300;
+    ColorRef Rapid = 0x7D7D7D;  // G00 moves
+    ColorRef Text = 0x0000FF;
+
+    // The fifteen colours a fresh set starts with, the first white.
+    static std::vector<ColorRef> DefaultToolColors()
+    {
+        return {0xFFFFFF, 0x00FFFF, 0xFFFF00, 0x00FF00, 0x008080, 0x800080, 0x000080, 0x808000,
+                0x808080, 0x00FF80, 0x8000FF, 0x0080FF, 0x80FF00, 0xFF8000, 0xFF0080};
+    }
+
+    friend bool operator==(const BackplotColors&, const BackplotColors&) = default;
+};
+
+}  // namespace ovra

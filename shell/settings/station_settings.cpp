@@ -34,7 +34,7 @@ constexpr std::int32_t kAddRemoteMenus = 3;
 
 StationSettings::StationSettings(AppPathConfiguration& folders, MachineRegistry& registry,
                                  std::shared_ptr<ILogger> logger)
-    : folders_(folders), registry_(registry), logger_(std::move(logger))
+    : folders_(folders), registry_(registry), logger_(logger ? std::move(logger) : GetLogger())
 {
 }
 
@@ -113,19 +113,15 @@ void StationSettings::LoadServerFiles(std::uint16_t server)
 {
     const std::filesystem::path folder = folders_.GetSetupFolder(folders_.GetServerRoot(server));
     const std::filesystem::path dnc_file = folder / kDncConfigurationFileName;
-    registry_.ApplyConfigurationSet(logger_ ? MachineConfigurationSet::LegacyLoadDnc(dnc_file, server, nullptr, *logger_)
-                                            : MachineConfigurationSet::LegacyLoadDnc(dnc_file, server));
+    registry_.ApplyConfigurationSet(MachineConfigurationSet::LegacyLoadDnc(dnc_file, server, nullptr, *logger_));
 
     // Whether this server's machines were configured from "MonSetup.sys":
     // only then do the state names of its "GraphColor.sys" recolour them
     // (later servers are judged on their own).
     bool from_json = false;
     MonitoringConfigurationSet monitoring = ReadJsonMonitoringSet(folder / kMonitoringJsonFileName, server, &from_json);
-    if (!from_json) {
-        const std::filesystem::path legacy_file = folder / kLegacyMonSetupFileName;
-        monitoring = logger_ ? ReadLegacyMonSetup(legacy_file, server, nullptr, *logger_)
-                             : ReadLegacyMonSetup(legacy_file, server);
-    }
+    if (!from_json)
+        monitoring = ReadLegacyMonSetup(folder / kLegacyMonSetupFileName, server, nullptr, *logger_);
     registry_.ApplyMonitoringSet(monitoring);
 
     if (const auto text = ReadSettingsFile(folder, kGraphColorFileName)) {

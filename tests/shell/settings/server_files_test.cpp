@@ -44,18 +44,22 @@ TEST_F(ServerFiles, EachServersConfigurationReachesItsMachines)
     EXPECT_EQ(settings_.RemoteMenuFlags, 3);
 }
 
-TEST_F(ServerFiles, AMissingServerFolderGivesDefaultsAndTheNextServerIsRead)
+TEST_F(ServerFiles, AMissingOrUnreadableServerFolderGivesDefaultsAndTheNextServerIsRead)
 {
     ConfigureTwoServers();
     WriteServer(1, "CorlaConf.sys", "NM:Lathe\n");
     WriteServer(1, "GraphColor.sys", "1,255,65280\n");
-    ASSERT_FALSE(std::filesystem::exists(ServerFolder(0)));
-    Start();
-    EXPECT_EQ(NameOf({0, 0, 0}), "MCH 1");
-    EXPECT_EQ(NameOf({1, 0, 0}), "Lathe");
-    EXPECT_TRUE(settings_.graph_colors.UseGradient);
-    EXPECT_EQ(settings_.graph_colors.Background, 255u);
-    EXPECT_EQ(settings_.graph_colors.Text, 65280u);
+    for (bool folder_is_a_file : {false, true}) {
+        SCOPED_TRACE(folder_is_a_file ? "a file in place of the folder" : "no folder");
+        if (folder_is_a_file)
+            dir_.WriteFile(ServerFolder(0).filename(), "not a folder");
+        Start();
+        EXPECT_EQ(NameOf({0, 0, 0}), "MCH 1");
+        EXPECT_EQ(NameOf({1, 0, 0}), "Lathe");
+        EXPECT_TRUE(settings_.graph_colors.UseGradient);
+        EXPECT_EQ(settings_.graph_colors.Background, 255u);
+        EXPECT_EQ(settings_.graph_colors.Text, 65280u);
+    }
 }
 
 TEST(GraphColorFile, NamesSetTheOeeColoursExactlyAndTheRestAreStateNames)
@@ -116,8 +120,8 @@ TEST_F(ServerFiles, StateNamesRecolourOnlyTheMachinesOfALegacyServer)
     EXPECT_EQ(settings_.graph_colors, GraphColorSettings{});
 
     LockedMachine legacy(registry_.GetMachine({0, 3, 4}));
-    MachineStateTable expected =
-        ReadLegacyMonSetup(ServerFolder(0) / "_SETUP" / "MonSetup.sys", 0, nullptr, *logger_).machines.at({0, 3, 4}).states;
+    const std::filesystem::path mon_setup = ServerFolder(0) / "_SETUP" / "MonSetup.sys";
+    MachineStateTable expected = ReadLegacyMonSetup(mon_setup, 0, nullptr, *logger_).machines.at({0, 3, 4}).states;
     StateDefinition maintenance = expected.DefinitionFor(expected.IdByName("MAINTENANCE"));
     maintenance.color = kGreen;
     expected.Set(expected.IdByName("MAINTENANCE"), maintenance);

@@ -125,12 +125,14 @@ TEST_F(SettingsWriters, TheDefaultsAreWrittenInTheirFormats)
               "100\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n49\r\nCourier New\r\n\r\n"
               "100\r\n0\r\n0\r\n0\r\n400\r\n0\r\n0\r\n0\r\n0\r\n0\r\n2\r\n1\r\n48\r\nArial\r\n\r\n");
     EXPECT_EQ(ReadSetup("Dashboard.json"),
-              R"({"global":{"oee":{"availability":true,"colors":{"bad":"#FF0000","good":"#00FF00","warning":"#FF8000"},)"
-              R"("decimal_places":0,"limits":[0.5,0.80000000000000004],"performance":true,"quality":true,)"
+              R"({"global":{"oee":{"availability":true,)"
+              R"("colors":{"bad":"#FF0000","good":"#00FF00","warning":"#FF8000"},"decimal_places":0,)"
+              R"("limits":[0.5,0.80000000000000004],"performance":true,"quality":true,)"
               R"("utilization":true},"pieces":false,)"
               R"("shift_goal":{"accuracy":0.10000000000000001,"achievable":true,"best_case":true},)"
-              R"("show_job_number":false,"timeline":{"count":true,"ideal":true,"last_cycle":true,"oee":true,"operator":true,)"
-              R"("part_number":true}},"rotation":{"timeout":[0,0,0,0,0]}})");
+              R"("show_job_number":false,)"
+              R"("timeline":{"count":true,"ideal":true,"last_cycle":true,"oee":true,"operator":true,"part_number":true}},)"
+              R"("rotation":{"timeout":[0,0,0,0,0]}})");
 }
 
 TEST_F(SettingsWriters, FaceNamesAndFoldersCannotShiftTheLinesAfterThem)

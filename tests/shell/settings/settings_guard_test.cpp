@@ -30,6 +30,7 @@ bool IsUniform(const DashboardSettings& s)
 TEST_F(StationSettingsThreads, ReadingAndWritingTheFilesTakesTheGuardOfTheConfigurationReply)
 {
     Start();
+    settings_.dashboard.Replace(Uniform(true));
     std::atomic<bool> stop{false};
     // The configuration reply: replaces the record under the guard, again and again.
     std::thread network([&] {

@@ -30,25 +30,24 @@ std::optional<bool> ApplyLegacyRotationLine(std::string_view monitoring_list_tex
     ForEachLine(monitoring_list_text, [&](std::string_view line) {
         if (line.substr(0, kLegacyMark.size()) != kLegacyMark)
             return true;
-        // atoi: blanks and a sign allowed, 0 without digits, saturated when too long.
+        // Each field as atoi reads it: blanks and a sign allowed, 0 without
+        // digits, saturated when too long.
         std::size_t comma = kLegacyMark.size() - 1;
-        const auto next_number = [&](std::optional<std::int64_t>& number) {
+        const auto next_field = [&]() -> std::optional<std::int64_t> {
             comma = line.find(',', comma + 1);
             if (comma == std::string_view::npos)
-                return false;
-            number = ParseInt32(line.substr(comma + 1)).value;
-            return true;
+                return std::nullopt;
+            return ParseInt32(line.substr(comma + 1)).value;
         };
-        std::optional<std::int64_t> seconds;
         constexpr RotatingDashboard kOrder[] = {RotatingDashboard::Detailed, RotatingDashboard::ShopFloor,
                                                 RotatingDashboard::Timeline};
         for (RotatingDashboard dashboard : kOrder) {
-            if (!next_number(seconds))
+            const std::optional<std::int64_t> seconds = next_field();
+            if (!seconds)
                 return false;
             ClampTimeoutTicks(times, static_cast<int>(dashboard), *seconds * kTicksPerSecond);
         }
-        std::optional<std::int64_t> flag;
-        if (next_number(flag))
+        if (const std::optional<std::int64_t> flag = next_field())
             pieces = *flag != 0;
         return false;
     });

@@ -65,8 +65,8 @@ void StationSettings::LoadSettingsFiles()
     if (const auto text = ReadSettingsFile(setup, kEditorColorsFileName))
         ParseEditorColorsFile(*text, editor_colors);
 
-    // The list is read again before each server: nothing else changes it
-    // during start-up, but a count taken once would not see that.
+    // The count is taken again, under the folder object's lock, before each
+    // server.
     for (std::size_t server = 0; server < std::min(folders_.GetServers().size(), kMaxServers); ++server)
         LoadServerFiles(static_cast<std::uint16_t>(server));
 

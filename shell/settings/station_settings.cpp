@@ -1,5 +1,7 @@
 #include "shell/settings/station_settings.h"
 
+#include "shell/frame_tick/remote_menu_flags.h"
+
 #include "foundation/app_path_configuration.h"
 #include "machines/config/machine_configuration.h"
 #include "machines/config/monitoring_configuration_set.h"
@@ -26,9 +28,6 @@ constexpr std::string_view kDncConfigurationFileName = "CorlaConf.sys";
 
 // Server indexes are 16 bits wide wherever machines are addressed.
 constexpr std::size_t kMaxServers = std::size_t{std::numeric_limits<std::uint16_t>::max()} + 1;
-
-// A menu-flags value that asks the main frame for both remote menus.
-constexpr std::int32_t kAddRemoteMenus = 3;
 
 }  // namespace
 
@@ -104,8 +103,8 @@ void StationSettings::LoadSettingsFiles()
 void StationSettings::LoadServerList()
 {
     std::vector<RemoteServerEntry> servers = ReadServerListFiles(SetupFolder());
-    if (!servers.front().path.empty() && RemoteMenuFlags == 0)
-        RemoteMenuFlags = kAddRemoteMenus;
+    if (!servers.front().path.empty())
+        RemoteMenuFlags = RequestRemoteMenus(RemoteMenuFlags);
     folders_.SetServers(std::move(servers));
 }
 
@@ -171,8 +170,8 @@ void StationSettings::SaveDashboardSettings()
 void StationSettings::SaveRemoteSettings()
 {
     WriteServerListFiles(SetupFolder(), folders_.GetServers());
-    if (!folders_.GetServerRoot(0).empty() && RemoteMenuFlags == 0)
-        RemoteMenuFlags = kAddRemoteMenus;
+    if (!folders_.GetServerRoot(0).empty())
+        RemoteMenuFlags = RequestRemoteMenus(RemoteMenuFlags);
 }
 
 void StationSettings::SaveEditorColors()

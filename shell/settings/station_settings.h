@@ -78,9 +78,9 @@ public:
     void SaveFontSettings();
     void SaveMarginSettings();     // "Margins.sys"
     void SaveDashboardSettings();  // "Dashboard.json"
-    // "OVRACONF.SYS" and "ovraconf.json" from the folder object's list; sets
-    // RemoteMenuFlags to 3 when the first server has an install folder and
-    // it is still 0.
+    // "OVRACONF.SYS" and "ovraconf.json" from the folder object's list; asks
+    // for both remote menus (RequestRemoteMenus) when the first server has an
+    // install folder.
     void SaveRemoteSettings();
     void SaveEditorColors();    // "EColors.sys"
     void SaveBackplotColors();  // "PColors.sys"

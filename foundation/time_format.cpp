@@ -5,10 +5,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <locale.h>
 
 namespace ovra {
@@ -191,7 +194,10 @@ CalendarDate ParseDateMDY(std::string_view text)
 
 DateAndTimeOfDay ParseDateTime(std::string_view date_text, std::string_view time_text)
 {
-    return {ParseDateMDY(date_text), ParseDuration(time_text) * kTicksPerSecond};
+    // Three 32-bit fields reach 1.6e13 s, more than the tick range holds.
+    constexpr std::int64_t kMaxSeconds = std::numeric_limits<Ticks>::max() / kTicksPerSecond;
+    const std::int64_t seconds = std::min(ParseDuration(time_text), kMaxSeconds);
+    return {ParseDateMDY(date_text), seconds * kTicksPerSecond};
 }
 
 std::string FormatTm(const char* format, const std::tm& time)
@@ -222,6 +228,74 @@ std::string FormatTm(const char* format, const std::tm& time)
 std::string FormatTimeT(const char* format, std::time_t time, bool utc)
 {
     return FormatTm(format, ToTm(time, utc));
+}
+
+namespace {
+
+constexpr std::array<std::string_view, 12> kEnglishMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr std::array<std::string_view, 7> kEnglishWeekdays = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+
+// A number of at least `width` digits, or without padding when `trim`.
+void AppendNumber(std::string& out, long long value, int width, bool trim)
+{
+    if (trim)
+        fmt::format_to(std::back_inserter(out), "{}", value);
+    else
+        fmt::format_to(std::back_inserter(out), "{:0{}}", value, width);
+}
+
+}  // namespace
+
+std::string_view EnglishMonthAbbreviation(int month)
+{
+    return month >= 1 && month <= 12 ? kEnglishMonths[static_cast<std::size_t>(month - 1)] : std::string_view{};
+}
+
+std::string_view EnglishWeekdayAbbreviation(int weekday)
+{
+    return weekday >= 0 && weekday <= 6 ? kEnglishWeekdays[static_cast<std::size_t>(weekday)] : std::string_view{};
+}
+
+std::string FormatEnglishTm(std::string_view format, const std::tm& time)
+{
+    std::string out;
+    out.reserve(format.size() + 16);
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%' || i + 1 == format.size()) {
+            out += format[i];
+            continue;
+        }
+        const std::size_t start = i;
+        const bool trim = format[i + 1] == '#';
+        if (trim && i + 2 == format.size()) {
+            out += format.substr(start);
+            break;
+        }
+        i += trim ? 2 : 1;
+        const int hour12 = time.tm_hour % 12 == 0 ? 12 : time.tm_hour % 12;
+        switch (format[i]) {
+        case 'a': out += EnglishWeekdayAbbreviation(time.tm_wday); break;
+        case 'b': out += EnglishMonthAbbreviation(time.tm_mon + 1); break;
+        case 'd': AppendNumber(out, time.tm_mday, 2, trim); break;
+        case 'H': AppendNumber(out, time.tm_hour, 2, trim); break;
+        case 'I': AppendNumber(out, hour12, 2, trim); break;
+        case 'm': AppendNumber(out, time.tm_mon + 1LL, 2, trim); break;
+        case 'M': AppendNumber(out, time.tm_min, 2, trim); break;
+        case 'p': out += time.tm_hour < 12 ? "AM" : "PM"; break;
+        case 'S': AppendNumber(out, time.tm_sec, 2, trim); break;
+        case 'y': AppendNumber(out, ((time.tm_year + 1900LL) % 100 + 100) % 100, 2, trim); break;
+        case 'Y': AppendNumber(out, time.tm_year + 1900LL, 1, trim); break;
+        case '%': out += '%'; break;
+        default: out += format.substr(start, i + 1 - start); break;
+        }
+    }
+    return out;
+}
+
+std::string FormatMonthDay(CalendarDate date)
+{
+    return fmt::format("{}{:02}", EnglishMonthAbbreviation(date.Month()), date.Day());
 }
 
 }  // namespace ovra

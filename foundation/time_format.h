@@ -56,7 +56,8 @@ std::string FormatDateIso(CalendarDate date);
 // accepted) and the year 1970-9999; else the "no date" 0.
 CalendarDate ParseDateMDY(std::string_view text);
 
-// {ParseDateMDY(date), ParseDuration(time) in ticks}.
+// {ParseDateMDY(date), ParseDuration(time) in ticks}. A time too large for
+// the tick range (some 29,000 years) saturates to its largest value.
 DateAndTimeOfDay ParseDateTime(std::string_view date_text, std::string_view time_text);
 
 // The C strftime expansion (current C locale). An expansion that stays empty
@@ -64,5 +65,23 @@ DateAndTimeOfDay ParseDateTime(std::string_view date_text, std::string_view time
 // nothing) or would exceed 1 MiB gives an empty text.
 std::string FormatTm(const char* format, const std::tm& time);
 std::string FormatTimeT(const char* format, std::time_t time, bool utc);
+
+// English names, whatever the global C or C++ locale: the servers' file
+// names and the station's axis texts spell months and weekdays this way on
+// every installation. "Jan".."Dec" for months 1-12, "Sun".."Sat" for weekdays
+// 0-6 (as struct tm counts them); an empty text outside those ranges.
+std::string_view EnglishMonthAbbreviation(int month);
+std::string_view EnglishWeekdayAbbreviation(int weekday);
+
+// strftime's conversions %a %b %d %H %I %m %M %p %S %y %Y and %% with the
+// English names above and "AM"/"PM". A '#' after the '%' drops the leading
+// zeros of a number, as on Windows ("%#d" of the 5th gives "5", "%#I" of
+// 06:00 gives "6"); glibc's strftime has no such flag. Any other conversion,
+// and a '%' at the end, is copied as it stands. Out-of-range fields give an
+// empty name or their plain number, never a failure.
+std::string FormatEnglishTm(std::string_view format, const std::tm& time);
+
+// The date as "{:%b%d}": English month abbreviation and two-digit day ("Mar05").
+std::string FormatMonthDay(CalendarDate date);
 
 }  // namespace ovra

@@ -68,9 +68,6 @@ constexpr std::string_view kSeparator =
     "\n-----------------------------------------------------------------------------------\n\n";
 static_assert(kSeparator.size() == 83 + 3);
 
-constexpr std::array<std::string_view, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
 void AppendConnectionLine(std::string& out, const LoggedMachine& machine, const ResetStatistics* stats)
 {
     out += "Connection Type = ";
@@ -114,7 +111,7 @@ void AppendResetLines(std::string& out, const ResetStatistics& stats, int month_
     for (std::size_t month = 0; month < 12; ++month) {
         if (month != 0)
             out += ' ';
-        out += fmt::format("{}-{}", kMonthNames[month], stats.resets[month]);
+        out += fmt::format("{}-{}", EnglishMonthAbbreviation(static_cast<int>(month) + 1), stats.resets[month]);
     }
     out += '\n';
 }

@@ -1,10 +1,12 @@
 #include "foundation/time_format.h"
 
+#include "tests/support/foreign_locale.h"
 #include "tests/support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ctime>
 #include <limits>
 #include <string>
 
@@ -185,6 +187,91 @@ TEST(TimeFormat, ParseDateTimeCombinesBothTexts)
     EXPECT_EQ(ParseDateTime("3/5/2024", "1:02:03"), (DateAndTimeOfDay{{2024, 3, 5}, 3723 * kTicksPerSecond}));
     // An unreadable date passes on as "no date".
     EXPECT_EQ(ParseDateTime("bad", "12"), (DateAndTimeOfDay{{}, 12 * kTicksPerSecond}));
+    // Three 32-bit fields overflow the tick range: the time saturates.
+    constexpr Ticks kLargest = std::numeric_limits<Ticks>::max() / kTicksPerSecond * kTicksPerSecond;
+    EXPECT_EQ(ParseDateTime("1/1/24", "4294967295:4294967295:4294967295").time_of_day, kLargest);
+    EXPECT_EQ(ParseDateTime("1/1/24", "99:99:99").time_of_day, (99 * 3600 + 99 * 60 + 99) * kTicksPerSecond);
+}
+
+std::tm LocalTm(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    std::mktime(&t);  // fills in the weekday
+    return t;
+}
+
+TEST(TimeFormat, EnglishTextsWhateverTheLocale)
+{
+    const std::tm tuesday = LocalTm(2024, 3, 5, 6, 5, 9);
+    const auto check = [&](const char* where) {
+        EXPECT_EQ(FormatEnglishTm("%#d %a %b %Y", tuesday), "5 Tue Mar 2024") << where;
+        EXPECT_EQ(FormatEnglishTm("%#I:%M:%S %p", tuesday), "6:05:09 AM") << where;
+        EXPECT_EQ(FormatMonthDay(CalendarDate(2024, 3, 5)), "Mar05") << where;
+        EXPECT_EQ(FormatMonthDay(CalendarDate(2024, 12, 31)), "Dec31") << where;
+    };
+    check("C locale");
+    test::ForeignLocale foreign;
+    check("foreign locale");
+    if (!foreign.CLocaleSwitched())
+        GTEST_SKIP() << "no German decimal-comma C locale could be set; checked the C++ global locale only";
+    // The C library itself now speaks German, which the texts above ignore.
+    EXPECT_EQ(FormatTm("%b", tuesday), "Mrz");
+}
+
+TEST(TimeFormat, EnglishTmConversions)
+{
+    const std::tm evening = LocalTm(2009, 12, 31, 23, 7, 0);
+    const std::tm midnight = LocalTm(2024, 1, 7, 0, 0, 0);
+    const std::tm noon = LocalTm(2024, 1, 7, 12, 30, 5);
+    const struct {
+        const std::tm& time;
+        const char* format;
+        const char* text;
+    } cases[] = {
+        {evening, "%d.%m.%y %H:%M:%S", "31.12.09 23:07:00"},
+        {evening, "%#m/%#d/%#y %#H:%#M:%#S", "12/31/9 23:7:0"},
+        {evening, "%I %p %a %b", "11 PM Thu Dec"},
+        {midnight, "%I:%M %p %#I %a", "12:00 AM 12 Sun"},
+        {noon, "%I:%M:%S %p", "12:30:05 PM"},
+        {noon, "100%% %Y", "100% 2024"},
+        {noon, "%Q %#Q %E", "%Q %#Q %E"},  // unknown conversions stand as written
+        {noon, "end %", "end %"},
+        {noon, "end %#", "end %#"},
+        {noon, "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatEnglishTm(c.format, c.time), c.text) << c.format;
+
+    // Fields out of range give empty names or plain numbers.
+    std::tm odd{};
+    odd.tm_mon = 12;
+    odd.tm_wday = -1;
+    odd.tm_mday = 123;
+    odd.tm_hour = -3;
+    EXPECT_EQ(FormatEnglishTm("[%b][%a][%d][%I]", odd), "[][][123][-3]");
+    EXPECT_EQ(EnglishMonthAbbreviation(0), "");
+    EXPECT_EQ(EnglishMonthAbbreviation(1), "Jan");
+    EXPECT_EQ(EnglishWeekdayAbbreviation(6), "Sat");
+    EXPECT_EQ(EnglishWeekdayAbbreviation(7), "");
+}
+
+// Under the C locale the English texts are strftime's, conversion for conversion.
+TEST(TimeFormat, EnglishTmAgreesWithStrftimeInTheCLocale)
+{
+    for (int month = 1; month <= 12; ++month) {
+        for (int hour = 0; hour < 24; hour += 5) {
+            const std::tm t = LocalTm(2023, month, month * 2, hour, month * 4, hour * 2);
+            const char* format = "%a %b %d %H %I %m %M %p %S %y %Y %%";
+            EXPECT_EQ(FormatEnglishTm(format, t), FormatTm(format, t)) << month << ' ' << hour;
+        }
+    }
 }
 
 TEST(TimeFormat, FormatTmExpandsStrftime)

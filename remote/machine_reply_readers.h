@@ -20,12 +20,7 @@ class MachineHistory;
 // Codes 2 and 7 repeat the names of 1 and 4, so the look-up never yields them.
 std::uint8_t GetDeviceTypeCode(std::string_view utf8_name);
 
-// The three override inputs of a machine configuration reply.
-struct OverrideInputs {
-    OverrideInput feed;
-    OverrideInput spindle;
-    OverrideInput rapid;
-};
+// The three override inputs of a machine configuration reply:
 // "feed", "spindle", "rapid", each through OverrideInput::FromJson; a missing
 // member gives that reader's defaults.
 OverrideInputs ReadOverrideInputsFromJson(const JsonValue& overrides);

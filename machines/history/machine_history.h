@@ -153,6 +153,10 @@ public:
     std::int32_t CountGoodCyclesInRun() const;
     // Parts the running cycle will make; 0 unless a cycle is on.
     std::int32_t PartsInCurrentCycle() const;
+    // PartsInCurrentCycle() != 0, found without summing the running cycle's
+    // count records: a cycle-count machine opens one per count, so a replay
+    // that asked for the sum at every count would be quadratic in them.
+    bool HasPartsInCurrentCycle() const;
     // Counts per minute of the latest / second-latest count record.
     std::int32_t CurrentCycleRate() const;
     std::int32_t PreviousCycleRate() const;

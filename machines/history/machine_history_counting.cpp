@@ -164,6 +164,27 @@ std::int32_t MachineHistory::PartsInCurrentCycle() const
     return SaturateToInt32(std::int64_t{SaturateToInt32(cycles)} * standard.multiplier);
 }
 
+bool MachineHistory::HasPartsInCurrentCycle() const
+{
+    if (CurrentStatus().cycle != kCycleOn)
+        return false;
+    const CycleStandardEntry* latest = standards.empty() ? nullptr : &standards.back();
+    const std::int32_t multiplier = latest != nullptr ? latest->standard.multiplier : CycleStandard().multiplier;
+    if (multiplier == 0)
+        return false;
+    if (latest == nullptr || latest->standard.type != CycleStandardType::CycleCount)
+        return true;
+    // The same walk as PartsInCurrentCycle, stopping at the first count.
+    for (std::size_t i = statuses.size(); i-- > 0;) {
+        const StateRecord& r = statuses[i];
+        if (r.count > 0)
+            return true;
+        if (i == 0 || (r.HasCount() && !statuses[i - 1].HasCount()))
+            break;
+    }
+    return false;
+}
+
 std::int32_t MachineHistory::CountRecordRate(std::size_t skip_latest) const
 {
     for (std::size_t i = statuses.size(); i-- > 1;) {

@@ -352,6 +352,22 @@ CycleStandard& CycleStandard::SetRateLimits(double rate, std::int32_t new_second
     return *this;
 }
 
+CycleStandard& CycleStandard::SetFromMinMax(std::int32_t lower, std::int32_t upper,
+                                            std::optional<std::int32_t> below, std::optional<std::int32_t> above)
+{
+    const std::int32_t m = std::min(lower, upper);
+    if (type == CycleStandardType::MinMax) {
+        primary = m;
+        secondary = upper;
+        SetIgnoreLimits(*this, below, above);
+        return *this;
+    }
+    const I64 ideal = (I64{m} + upper) / 2;
+    primary = Clamp32(ideal);
+    secondary = ideal == 0 ? 0 : Clamp32((I64{upper} - m) * 50 / ideal);
+    return *this;
+}
+
 CycleStandard& CycleStandard::SetMultiplier(std::int32_t value)
 {
     multiplier = value < 2 ? 1 : value;

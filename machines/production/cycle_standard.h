@@ -99,6 +99,15 @@ struct CycleStandard {
     CycleStandard& SetRateLimits(double rate, std::int32_t new_secondary,
                                  std::optional<std::int32_t> below = std::nullopt,
                                  std::optional<std::int32_t> above = std::nullopt);
+    // A band of two cycle times, read from shift files and typed by the
+    // user, put into the standard without changing its mode. m = the smaller
+    // of the two. Mode 0: minimum m, maximum `upper`, and each given ignore
+    // limit replaces the standard's. Any other mode: ideal (m + upper) / 2 and
+    // tolerance (upper - m) x 50 / ideal percent (0 for an ideal of 0); the
+    // ignore limits stay as they are, given or not.
+    CycleStandard& SetFromMinMax(std::int32_t lower, std::int32_t upper,
+                                 std::optional<std::int32_t> below = std::nullopt,
+                                 std::optional<std::int32_t> above = std::nullopt);
     // Values below 2 store 1.
     CycleStandard& SetMultiplier(std::int32_t value);
     // Without line feeds and trailing '-'.

@@ -33,4 +33,14 @@ struct OverrideInput {
     friend bool operator==(const OverrideInput&, const OverrideInput&) = default;
 };
 
+// A machine's three inputs, in the order its configuration and the servers
+// list them.
+struct OverrideInputs {
+    OverrideInput feed;
+    OverrideInput spindle;
+    OverrideInput rapid;
+
+    friend bool operator==(const OverrideInputs&, const OverrideInputs&) = default;
+};
+
 }  // namespace ovra

@@ -303,7 +303,13 @@ TEST(PartsInCurrentCycle, ByStandardType)
          (3 + 2) * 2},
         {"count standard: the walk reaches the first record",
          HistoryFromTimeline({{0, "cycle", 4}, {10, "cycle", 1}}, {{0, CountStandard(2, 0, 1)}}), 5},
+        {"count standard: a count before the latest record",
+         HistoryFromTimeline({{0, "idle"}, {10, "cycle", 3}, {20, "cycle", 0}}, {{0, CountStandard(2, 0, 2)}}), 6},
         {"count standard without counts", HistoryFromTimeline({{0, "idle"}, {10, "cycle"}}, {{0, CountStandard(2, 0, 3)}}),
+         0},
+        {"count standard: opened records with nothing counted",
+         HistoryFromTimeline({{0, "cycle", 5}, {10, "idle"}, {20, "cycle", 0}, {30, "cycle", 0}},
+                             {{0, CountStandard(2, 0, 3)}}),
          0},
         {"saturates", HistoryFromTimeline({{0, "cycle", kMax32}, {10, "cycle", kMax32}}, {{0, CountStandard(2, 0, 3)}}),
          kMax32},
@@ -311,12 +317,15 @@ TEST(PartsInCurrentCycle, ByStandardType)
                                                                 {{0, CountStandard(2, 0, kMax32)}}),
          kMax32},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(c.history.PartsInCurrentCycle(), c.expected) << c.name;
+        EXPECT_EQ(c.history.HasPartsInCurrentCycle(), c.expected != 0) << c.name;
+    }
 
     MachineHistory before_only;
     before_only.status_before = test::StatusOf("cycle");
     EXPECT_EQ(before_only.PartsInCurrentCycle(), 1);
+    EXPECT_TRUE(before_only.HasPartsInCurrentCycle());
 }
 
 TEST(CycleRates, CountsPerMinuteOfTheLatestCountRecords)

@@ -213,6 +213,41 @@ TEST(CycleStandard, LimitSettersSwitchTheMode)
     EXPECT_EQ(s, Make(CycleStandardType::CycleRate, 6000, 10));
 }
 
+TEST(CycleStandard, SetFromMinMaxKeepsTheMode)
+{
+    const struct {
+        const char* name;
+        CycleStandard before;
+        std::int32_t lower, upper;
+        std::optional<std::int32_t> below, above;
+        CycleStandard after;
+    } cases[] = {
+        {"min/max", Make(CycleStandardType::MinMax, 1, 2, 3, 4), 60, 90, {}, {}, Make(CycleStandardType::MinMax, 60, 90, 3, 4)},
+        {"min/max: the minimum is capped at the maximum", Make(CycleStandardType::MinMax, 1, 2), 90, 60, {}, {},
+         Make(CycleStandardType::MinMax, 60, 60)},
+        {"min/max: given ignore limits replace", Make(CycleStandardType::MinMax, 1, 2, 3, 4), 60, 90, 10, std::nullopt,
+         Make(CycleStandardType::MinMax, 60, 90, 10, 4)},
+        {"ideal: the mid-point and half the band in percent", Make(CycleStandardType::Ideal, 1, 2, 3, 4), 60, 90, 10, 20,
+         Make(CycleStandardType::Ideal, 75, 20, 3, 4)},
+        {"ideal: lower above upper", Make(CycleStandardType::Ideal, 1, 2), 90, 60, {}, {},
+         Make(CycleStandardType::Ideal, 60, 0)},
+        {"cycle count: an ideal of 0 has no tolerance", Make(CycleStandardType::CycleCount, 5, 5), -10, 10, {}, {},
+         Make(CycleStandardType::CycleCount, 0, 0)},
+        {"cycle rate", Make(CycleStandardType::CycleRate, 5, 5, 1, 2), 30, 50, {}, {},
+         Make(CycleStandardType::CycleRate, 40, 25, 1, 2)},
+        {"no overflow at the ends", Make(CycleStandardType::Ideal, 0, 0), kMin32, kMax32, {}, {},
+         Make(CycleStandardType::Ideal, 0, 0)},
+        {"a tolerance beyond 32 bits is clamped", Make(CycleStandardType::Ideal, 0, 0), kMin32 + 3, kMax32, {}, {},
+         Make(CycleStandardType::Ideal, 1, kMax32)},
+        {"positive extremes", Make(CycleStandardType::Ideal, 0, 0), 1, kMax32, {}, {},
+         Make(CycleStandardType::Ideal, 1073741824, 99)},
+    };
+    for (const auto& c : cases) {
+        CycleStandard s = c.before;
+        EXPECT_EQ(s.SetFromMinMax(c.lower, c.upper, c.below, c.above), c.after) << c.name;
+    }
+}
+
 TEST(CycleStandard, RateLimitsKeepTheMode)
 {
     CycleStandard rate = Make(CycleStandardType::CycleRate, 100, 5, 50, 20);

@@ -106,7 +106,10 @@ bool MachineHistory::AddStatus(const MachineStatus& status, Ticks time, std::str
     const MachineStatus previous = CurrentStatus();
     MachineStatus stored = status;
     std::int32_t count = StateRecord::kNoCount;
-    if (CurrentCycleStandard().type == CycleStandardType::CycleCount) {
+    // The type alone: a copy of the standard would cost a part-number copy
+    // on every status of a replayed shift file.
+    const CycleStandardType type = standards.empty() ? CycleStandard().type : standards.back().standard.type;
+    if (type == CycleStandardType::CycleCount) {
         // Counted cycles are judged by their counts; the spindle would only
         // split count intervals.
         stored.spindle = 0;

@@ -11,12 +11,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <ctime>
 #include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ovra {
 namespace {
@@ -37,23 +44,30 @@ enum class Keyword {
 
 Keyword KeywordOf(std::string_view word)
 {
-    if (word == "_CON")
-        return Keyword::cycle_on;
-    if (word == "_CYCOUNT")
-        return Keyword::cycle_count;
-    if (word == "_PARTNO")
-        return Keyword::part_number;
-    if (word == "_OPERATOR" || word == "_EMPLOYEE")
-        return Keyword::operator_text;
-    if (word == "_JOBNUMBER")
-        return Keyword::job_number;
-    if (word == "_OPSEQ")
-        return Keyword::operation_sequence;
-    if (word == "_SH_START")
-        return Keyword::shift_start;
-    if (word == "_SH_END")
-        return Keyword::shift_end;
-    return Keyword::state;
+    // By length first: most lines name a state, and are told apart here
+    // without a single comparison.
+    if (word.size() < 4 || word[0] != '_')
+        return Keyword::state;
+    switch (word.size()) {
+    case 4:
+        return word == "_CON" ? Keyword::cycle_on : Keyword::state;
+    case 6:
+        return word == "_OPSEQ" ? Keyword::operation_sequence : Keyword::state;
+    case 7:
+        if (word == "_PARTNO")
+            return Keyword::part_number;
+        return word == "_SH_END" ? Keyword::shift_end : Keyword::state;
+    case 8:
+        return word == "_CYCOUNT" ? Keyword::cycle_count : Keyword::state;
+    case 9:
+        if (word == "_OPERATOR" || word == "_EMPLOYEE")
+            return Keyword::operator_text;
+        return word == "_SH_START" ? Keyword::shift_start : Keyword::state;
+    case 10:
+        return word == "_JOBNUMBER" ? Keyword::job_number : Keyword::state;
+    default:
+        return Keyword::state;
+    }
 }
 
 std::string_view FieldAt(std::span<const std::string_view> fields, std::size_t i)
@@ -65,6 +79,17 @@ std::string_view FieldAt(std::span<const std::string_view> fields, std::size_t i
 // saturating; 0 without digits).
 std::int32_t IntOf(std::string_view text)
 {
+    // Plain digits that cannot overflow, as the servers write them, are summed
+    // here: the general reader costs more than the rest of a "_CON" line.
+    if (!text.empty() && text.size() <= 9) {
+        std::int32_t value = 0;
+        for (const char c : text) {
+            if (!IsAsciiDigit(c))
+                return ParseInt32(text, NumberLead::blanks_and_sign).value;
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    }
     return ParseInt32(text, NumberLead::blanks_and_sign).value;
 }
 
@@ -74,29 +99,73 @@ std::int32_t Clamp32(I64 value)
         std::clamp<I64>(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-// The times of a file's lines. mktime costs a microsecond or more (glibc
-// checks the zone file on every call), which would dominate a replay, while
-// consecutive lines nearly always share their minute: so the start of the
-// last minute is kept and the seconds are added to it. Equal to
-// FromLocalDateAndTime wherever the zone's offset does not change inside a
-// minute, which holds for every zone's changes since 1972.
+// The times of a file's lines. Parsing a date and mktime cost more than all
+// else a line needs (glibc's mktime reads the zone file's status on every
+// call), while consecutive lines share their date text and nearly always
+// their minute or one soon after it. So the last date text is kept with the
+// start of the last minute, a later minute of that date is predicted from it
+// and confirmed with localtime_r (which keeps the zone it has), and a time
+// written the servers' way ("06:05:09") is read directly. Only a minute that
+// the prediction misses (a daylight-saving change lies between) goes through
+// FromLocalDateAndTime. The result is FromLocalDateAndTime's wherever a local
+// time is unambiguous; in the repeated hour of a change back to standard
+// time, where mktime may take either instant, the one that follows on from
+// the previous line is taken.
 class LineClock {
 public:
     Ticks TimeOf(std::string_view date_text, std::string_view time_text)
     {
-        const DateAndTimeOfDay local = ParseDateTime(date_text, time_text);
-        const I64 minute = local.time_of_day / kTicksPerMinute;  // the time of day is never negative
-        if (local.date != date_ || minute != minute_) {
-            date_ = local.date;
-            minute_ = minute;
-            minute_start_ = FromLocalDateAndTime(local.date, minute * kTicksPerMinute);
+        if (!date_kept_ || date_text != date_text_) {
+            date_ = ParseDateMDY(date_text);
+            date_kept_ = date_text.size() <= kMaxKeptDate;  // a longer one is parsed every time
+            if (date_kept_)
+                date_text_.assign(date_text);
+            minute_ = -1;
         }
-        const Ticks into_minute = local.time_of_day - minute * kTicksPerMinute;
+        const Ticks time_of_day = TimeOfDay(time_text);
+        const I64 minute = time_of_day / kTicksPerMinute;  // never negative
+        if (minute != minute_) {
+            minute_start_ = MinuteStart(minute);
+            minute_ = minute;
+        }
+        const Ticks into_minute = time_of_day - minute * kTicksPerMinute;
         return minute_start_ > std::numeric_limits<Ticks>::max() - into_minute ? std::numeric_limits<Ticks>::max()
                                                                                : minute_start_ + into_minute;
     }
 
 private:
+    static constexpr std::size_t kMaxKeptDate = 32;
+
+    static Ticks TimeOfDay(std::string_view text)
+    {
+        const auto digit = [&](std::size_t i) { return IsAsciiDigit(text[i]); };
+        if (text.size() == 8 && text[2] == ':' && text[5] == ':' && digit(0) && digit(1) && digit(3) && digit(4) &&
+            digit(6) && digit(7)) {
+            const auto two = [&](std::size_t i) { return (text[i] - '0') * 10 + (text[i + 1] - '0'); };
+            return ((two(0) * 60LL + two(3)) * 60 + two(6)) * kTicksPerSecond;
+        }
+        return ParseDateTime({}, text).time_of_day;
+    }
+
+    Ticks MinuteStart(I64 minute) const
+    {
+        // A minute of the same day after the last one, by whole seconds from it.
+        constexpr I64 kMinutesPerDay = 24 * 60;
+        if (minute_ >= 0 && minute > minute_ && minute < kMinutesPerDay && date_.Year() >= 1970) {
+            const Ticks predicted = minute_start_ + (minute - minute_) * kTicksPerMinute;
+            const std::time_t seconds = static_cast<std::time_t>(predicted / kTicksPerSecond);
+            std::tm local{};
+            if (predicted % kTicksPerSecond == 0 && localtime_r(&seconds, &local) != nullptr &&
+                local.tm_year + 1900 == date_.Year() && local.tm_mon + 1 == date_.Month() &&
+                local.tm_mday == date_.Day() && local.tm_hour == minute / 60 && local.tm_min == minute % 60 &&
+                local.tm_sec == 0)
+                return predicted;
+        }
+        return FromLocalDateAndTime(date_, minute * kTicksPerMinute);
+    }
+
+    std::string date_text_;
+    bool date_kept_ = false;
     CalendarDate date_;
     I64 minute_ = -1;
     Ticks minute_start_ = 0;
@@ -204,12 +273,137 @@ std::string_view ApplyCycleOn(std::span<const std::string_view> fields, std::str
     return FieldAt(fields, 5);
 }
 
+// The first place of each marker a state line's comment may carry; npos
+// where it has none.
+struct CommentMarkers {
+    std::size_t spindle_on = std::string_view::npos;   // "SPINDLE_ON"
+    std::size_t spindle_off = std::string_view::npos;  // "SPINDLE_OFF"
+    std::size_t locked = std::string_view::npos;       // " - LOCKED"
+    std::size_t unlocked = std::string_view::npos;     // " - UNLOCKED"
+};
+
+// The first '_' or '-' from `from` on, or the comment's end. Sixteen bytes at
+// a time where SSE2 is there: most comments hold neither.
+std::size_t NextMarkerByte(std::string_view comment, std::size_t from)
+{
+#if defined(__SSE2__)
+    for (; comment.size() - from >= 16; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(comment.data() + from));
+        const int mask = _mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'))));
+        if (mask != 0)
+            return from + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    while (from < comment.size() && comment[from] != '_' && comment[from] != '-')
+        ++from;
+    return from;
+}
+
+// One pass over the comment, stopping at the '_' and '-' in the middle of the
+// markers, in place of four searches of every comment.
+CommentMarkers FindCommentMarkers(std::string_view comment)
+{
+    constexpr std::string_view kSpindle = "SPINDLE_";
+    CommentMarkers found;
+    for (std::size_t i = NextMarkerByte(comment, 0); i < comment.size(); i = NextMarkerByte(comment, i + 1)) {
+        const char c = comment[i];
+        if (c == '_' && i + 1 >= kSpindle.size() && comment.substr(i + 1 - kSpindle.size(), kSpindle.size()) == kSpindle) {
+            const std::size_t at = i + 1 - kSpindle.size();
+            const std::string_view after = comment.substr(i + 1);
+            if (after.starts_with("ON") && found.spindle_on == std::string_view::npos)
+                found.spindle_on = at;
+            else if (after.starts_with("OFF") && found.spindle_off == std::string_view::npos)
+                found.spindle_off = at;
+        } else if (c == '-' && i >= 1 && comment[i - 1] == ' ') {
+            const std::string_view after = comment.substr(i + 1);
+            if (after.starts_with(" LOCKED") && found.locked == std::string_view::npos)
+                found.locked = i - 1;
+            else if (after.starts_with(" UNLOCKED") && found.unlocked == std::string_view::npos)
+                found.unlocked = i - 1;
+        }
+    }
+    return found;
+}
+
+// The states of a file's names, each looked up in the table once: the table
+// compares a name with up to forty definitions, and a file names a handful
+// of states over and over. An answer cannot change while a file is read (the
+// table only gains the unmatched names looked up here).
+class StateNames {
+public:
+    MachineStatus Find(MachineStateTable& table, std::string_view name)
+    {
+        for (const auto& [known, status] : known_)
+            if (known == name)
+                return status;
+        const MachineStatus status = FindStateIdByName(table, name);
+        if (known_.size() < kMaxKept)
+            known_.emplace_back(std::string(name), status);
+        return status;
+    }
+
+private:
+    static constexpr std::size_t kMaxKept = 16;
+    std::vector<std::pair<std::string, MachineStatus>> known_;
+};
+
+// What a replay carries from line to line.
+struct ReplayState {
+    Ticks last_cycle_time = 0;  // start of the latest counted cycle
+    LineClock clock;
+    StateNames names;
+};
+
+// ApplyStateKeyword with the state the name denotes already found.
+void ApplyStateChange(Ticks time, std::string_view name, std::string_view comment, MachineStatus found,
+                      MachineHistory& history)
+{
+    const bool production = found.state.kind == StateKind::Production;
+    MachineStatus next = history.CurrentStatus();
+    next.state = found.state;
+    next.cycle = found.cycle;
+    if (!production)
+        next.dprint = 0;
+
+    const CommentMarkers markers = FindCommentMarkers(comment);
+    constexpr auto npos = std::string_view::npos;
+    if (name == "SPINDLE ON" || markers.spindle_on != npos)
+        next.spindle = 1;
+    else if (markers.spindle_off != npos)
+        next.spindle = 0;
+    if (markers.locked != npos)
+        next.locked = 1;
+    else if (markers.unlocked != npos)
+        next.locked = 0;
+    if (found.state.kind == StateKind::None || found.state.kind == StateKind::NoMonitor) {
+        next.cycle = kCycleOff;
+        next.locked = 0;
+        next.spindle = 0;
+    }
+
+    // The comment ends before the first marker, and before a " - " that
+    // leads up to it.
+    std::size_t cut = std::min({markers.spindle_on, markers.spindle_off, markers.locked, markers.unlocked,
+                                comment.size()});
+    if (cut >= 3 && comment.substr(cut - 3, 3) == " - ")
+        cut -= 3;
+    std::string_view text = comment.substr(0, cut);
+    constexpr std::string_view kDprint = "_DPRINT_";
+    if (text.starts_with(kDprint)) {
+        text.remove_prefix(kDprint.size());
+        next.dprint = production && next.cycle == kCycleOn ? 1 : 0;
+    }
+    if (time >= history.LastStatusTime())
+        history.AddStatus(next, time, text);
+}
+
 bool ApplyLine(std::span<const std::string_view> fields, const OverrideInputs& inputs, MachineStateTable& table,
-               Ticks& last_cycle_time, MachineHistory& history, LineClock& clock)
+               MachineHistory& history, ReplayState& replay)
 {
     if (fields.size() < 3)
         return true;
-    const Ticks t = clock.TimeOf(fields[0], fields[1]);
+    const Ticks t = replay.clock.TimeOf(fields[0], fields[1]);
     const std::string_view word = fields[2];
     const std::size_t colon = word.find(':');
     const std::string_view keyword = word.substr(0, colon);
@@ -238,7 +432,7 @@ bool ApplyLine(std::span<const std::string_view> fields, const OverrideInputs& i
         return true;
     case Keyword::cycle_count:
         name = "_CON";
-        comment = ApplyCycleCount(fields, t, last_cycle_time, history);
+        comment = ApplyCycleCount(fields, t, replay.last_cycle_time, history);
         break;
     case Keyword::cycle_on:
         comment = ApplyCycleOn(fields, value, inputs.feed, t, history);
@@ -246,7 +440,7 @@ bool ApplyLine(std::span<const std::string_view> fields, const OverrideInputs& i
     case Keyword::state:
         break;
     }
-    ApplyStateKeyword(t, name, comment, table, history);
+    ApplyStateChange(t, name, comment, replay.names.Find(table, name), history);
     return true;
 }
 
@@ -254,10 +448,9 @@ void Replay(MonitoringLineReader& reader, const OverrideInputs& inputs, MachineS
             MachineHistory& history)
 {
     std::vector<std::string_view> fields;
-    Ticks last_cycle_time = 0;
-    LineClock clock;
+    ReplayState replay;
     while (reader.Next(fields))
-        if (!ApplyLine(fields, inputs, table, last_cycle_time, history, clock))
+        if (!ApplyLine(fields, inputs, table, history, replay))
             return;
 }
 
@@ -283,53 +476,17 @@ private:
 bool ApplyMonitoringLine(std::span<const std::string_view> fields, const OverrideInputs& inputs,
                          MachineStateTable& table, Ticks& last_cycle_time, MachineHistory& history)
 {
-    LineClock clock;
-    return ApplyLine(fields, inputs, table, last_cycle_time, history, clock);
+    ReplayState replay;
+    replay.last_cycle_time = last_cycle_time;
+    const bool go_on = ApplyLine(fields, inputs, table, history, replay);
+    last_cycle_time = replay.last_cycle_time;
+    return go_on;
 }
 
 void ApplyStateKeyword(Ticks time, std::string_view name, std::string_view comment, MachineStateTable& table,
                        MachineHistory& history)
 {
-    const MachineStatus found = FindStateIdByName(table, name);
-    const bool production = found.state.kind == StateKind::Production;
-    MachineStatus next = history.CurrentStatus();
-    next.state = found.state;
-    next.cycle = found.cycle;
-    if (!production)
-        next.dprint = 0;
-
-    constexpr auto npos = std::string_view::npos;
-    const std::size_t spindle_on = comment.find("SPINDLE_ON");
-    const std::size_t spindle_off = comment.find("SPINDLE_OFF");
-    const std::size_t locked = comment.find(" - LOCKED");
-    const std::size_t unlocked = comment.find(" - UNLOCKED");
-    if (name == "SPINDLE ON" || spindle_on != npos)
-        next.spindle = 1;
-    else if (spindle_off != npos)
-        next.spindle = 0;
-    if (locked != npos)
-        next.locked = 1;
-    else if (unlocked != npos)
-        next.locked = 0;
-    if (found.state.kind == StateKind::None || found.state.kind == StateKind::NoMonitor) {
-        next.cycle = kCycleOff;
-        next.locked = 0;
-        next.spindle = 0;
-    }
-
-    // The comment ends before the first marker, and before a " - " that
-    // leads up to it.
-    std::size_t cut = std::min({spindle_on, spindle_off, locked, unlocked, comment.size()});
-    if (cut >= 3 && comment.substr(cut - 3, 3) == " - ")
-        cut -= 3;
-    std::string_view text = comment.substr(0, cut);
-    constexpr std::string_view kDprint = "_DPRINT_";
-    if (text.starts_with(kDprint)) {
-        text.remove_prefix(kDprint.size());
-        next.dprint = production && next.cycle == kCycleOn ? 1 : 0;
-    }
-    if (time >= history.LastStatusTime())
-        history.AddStatus(next, time, text);
+    ApplyStateChange(time, name, comment, FindStateIdByName(table, name), history);
 }
 
 bool ReadMonitoringFile(const std::filesystem::path& path, const OverrideInputs& inputs, MachineStateTable& table,

@@ -1,10 +1,15 @@
 #include "monitoring/shift_files/monitoring_line_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ovra {
 namespace {
@@ -14,34 +19,61 @@ const char* FindByte(const char* begin, const char* end, char byte)
     return static_cast<const char*>(std::memchr(begin, byte, static_cast<std::size_t>(end - begin)));
 }
 
-// The first CR or LF in [begin, end). Searched in short steps: one search for
-// LF across the whole window would read 64 KiB per line of a file whose lines
-// all end in CR alone.
-const char* FindLineEnd(const char* begin, const char* end)
+// The bytes that end a field or a line, or may open a quoted field.
+constexpr std::array<bool, 256> kSpecial = [] {
+    std::array<bool, 256> special{};
+    special[static_cast<unsigned char>(',')] = true;
+    special[static_cast<unsigned char>('"')] = true;
+    special['\r'] = true;
+    special['\n'] = true;
+    return special;
+}();
+
+// Up to the next 16 bytes from `at` as masks of those bytes (bit i for
+// at[i]): the commas, and the rest. Sixteen bytes at a time where SSE2 is
+// there (every x86-64): a byte-by-byte loop over the ~80 bytes of a line cost
+// more than the rest of its replay, and a memchr per kind of byte reads every
+// line four times. Commas get a mask of their own, so that the common block
+// of plain bytes and commas is split without a look at any byte.
+struct SpecialMasks {
+    unsigned commas;
+    unsigned others;  // '"', CR, LF
+    std::size_t covered;
+};
+
+SpecialMasks SpecialBytes(const char* at, const char* end)
 {
-    constexpr std::ptrdiff_t kStep = 512;
-    for (const char* at = begin; at < end; at += kStep) {
-        const char* step_end = end - at > kStep ? at + kStep : end;
-        const char* lf = FindByte(at, step_end, '\n');
-        if (const char* cr = FindByte(at, lf != nullptr ? lf : step_end, '\r'))
-            return cr;
-        if (lf != nullptr)
-            return lf;
+#if defined(__SSE2__)
+    if (end - at >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i others =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+        return {static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')))),
+                static_cast<unsigned>(_mm_movemask_epi8(others)), 16};
     }
-    return nullptr;
+#endif
+    const std::size_t covered = std::min<std::size_t>(static_cast<std::size_t>(end - at), 16);
+    SpecialMasks masks{0, 0, covered};
+    for (std::size_t i = 0; i < covered; ++i) {
+        if (at[i] == ',')
+            masks.commas |= 1u << i;
+        else if (kSpecial[static_cast<unsigned char>(at[i])])
+            masks.others |= 1u << i;
+    }
+    return masks;
 }
 
-void SplitPlainFields(const char* begin, const char* end, std::vector<std::string_view>& fields)
+// The first of those bytes in [at, end), or end.
+const char* FindSpecial(const char* at, const char* end)
 {
-    for (;;) {
-        const char* comma = FindByte(begin, end, ',');
-        if (comma == nullptr) {
-            fields.emplace_back(begin, static_cast<std::size_t>(end - begin));
-            return;
-        }
-        fields.emplace_back(begin, static_cast<std::size_t>(comma - begin));
-        begin = comma + 1;
+    while (at < end) {
+        const auto [commas, others, covered] = SpecialBytes(at, end);
+        if (const unsigned mask = commas | others; mask != 0)
+            return at + __builtin_ctz(mask);
+        at += covered;
     }
+    return end;
 }
 
 }  // namespace
@@ -91,6 +123,15 @@ bool MonitoringLineReader::Next(std::vector<std::string_view>& fields)
         skip_from_.reset();
     }
     EnsureWindow();
+    if (after_cr_) {
+        // The LF of a CR LF pair ends nothing more: it would only give an
+        // empty line, which every reader of these files skips.
+        after_cr_ = false;
+        if (pos_ < end_ && data_[pos_] == '\n') {
+            ++pos_;
+            EnsureWindow();
+        }
+    }
     if (pos_ >= end_)
         return false;
 
@@ -98,19 +139,36 @@ bool MonitoringLineReader::Next(std::vector<std::string_view>& fields)
     const std::size_t available = end_ - pos_;
     const std::size_t window = std::min(available, max_line_);
     const char* const window_end = begin + window;
-    const char* const line_end = FindLineEnd(begin, window_end);
-    const char* const stop = line_end != nullptr ? line_end : window_end;
-    if (FindByte(begin, stop, '"') != nullptr)
-        return NextQuoted(begin, window_end, fields);
 
-    SplitPlainFields(begin, stop, fields);
-    if (line_end != nullptr) {
-        pos_ = static_cast<std::size_t>(line_end + 1 - data_);
-        return true;
+    // One pass over the bytes with one table look-up each: lines without a
+    // quoted field (nearly all) are split here, where a memchr per kind of
+    // byte would read every line four times.
+    const char* field = begin;
+    for (const char* block = begin; block < window_end;) {
+        const auto [commas, others, covered] = SpecialBytes(block, window_end);
+        for (unsigned rest = commas | others; rest != 0; rest &= rest - 1) {
+            const char* const at = block + __builtin_ctz(rest);
+            if (*at == ',') {
+                fields.emplace_back(field, static_cast<std::size_t>(at - field));
+                field = at + 1;
+            } else if (*at == '"') {
+                if (at == field) {
+                    fields.clear();
+                    return NextQuoted(begin, window_end, fields);
+                }
+            } else {
+                fields.emplace_back(field, static_cast<std::size_t>(at - field));
+                pos_ = static_cast<std::size_t>(at + 1 - data_);
+                after_cr_ = *at == '\r';
+                return true;
+            }
+        }
+        block += covered;
     }
+    fields.emplace_back(field, static_cast<std::size_t>(window_end - field));
     pos_ += window;
     if (window < available || !at_end_)
-        skip_from_ = window_end[-1] == ',' ? Quoting::field_start : Quoting::unquoted;
+        skip_from_ = field == window_end ? Quoting::field_start : Quoting::unquoted;
     return true;
 }
 
@@ -152,6 +210,15 @@ bool MonitoringLineReader::NextQuoted(const char* begin, const char* window_end,
             }
             continue;
         }
+        // A run of plain bytes goes in at once.
+        const char* const special = FindSpecial(at, window_end);
+        if (special != at) {
+            unquoted_.append(at, special);
+            state = Quoting::unquoted;
+            at = special;
+            if (at == window_end)
+                break;
+        }
         const char c = *at++;
         if (c == ',') {
             end_field();
@@ -159,6 +226,7 @@ bool MonitoringLineReader::NextQuoted(const char* begin, const char* window_end,
         } else if (c == '\r' || c == '\n') {
             emit();
             pos_ = static_cast<std::size_t>(at - data_);
+            after_cr_ = c == '\r';
             return true;
         } else if (c == '"' && state == Quoting::field_start) {
             state = Quoting::quoted;
@@ -213,8 +281,10 @@ void MonitoringLineReader::SkipRestOfLine(Quoting state)
             [[fallthrough]];
         case Quoting::unquoted:
             ++pos_;
-            if (*at == '\r' || *at == '\n')
+            if (*at == '\r' || *at == '\n') {
+                after_cr_ = *at == '\r';
                 return;
+            }
             state = *at == ',' ? Quoting::field_start : Quoting::unquoted;
             continue;
         }

@@ -19,8 +19,9 @@ struct MonitoringLineLimits {
 // Splits the servers' monitoring text (".MON" and "MonitorData" files) into
 // lines and their comma-separated fields.
 //
-// The text is 8-bit; every CR and every LF ends a line, so CR LF also yields
-// an empty line. A field that begins with '"' is quoted: commas, CR and LF
+// The text is 8-bit; every CR and every LF ends a line, but the LF of a CR LF
+// pair is taken with its CR: the empty line between them would only be
+// skipped (it has fewer than three fields) by every reader. A field that begins with '"' is quoted: commas, CR and LF
 // inside it belong to it and "" stands for one '"'; a lone '"' ends the
 // quoting and the field goes on, unquoted, to the next comma or line end. A
 // '"' anywhere else is an ordinary character.
@@ -65,6 +66,7 @@ private:
     int fd_ = -1;
     std::size_t max_line_;
     std::optional<Quoting> skip_from_;  // the last line was cut: where its rest begins
+    bool after_cr_ = false;             // the last line ended with CR
     std::vector<char> buffer_;                              // file bytes
     std::string unquoted_;                                  // field bytes of a line with quotes
     std::vector<std::pair<std::size_t, std::size_t>> spans_;  // its fields in unquoted_

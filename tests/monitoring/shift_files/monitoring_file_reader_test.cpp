@@ -8,9 +8,11 @@
 #include "machines/history/machine_history.h"
 #include "machines/production/override_input.h"
 #include "machines/states/machine_state_table.h"
+#include "monitoring/shift_files/monitoring_line_reader.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/temp_dir.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -494,6 +496,34 @@ TEST_F(MonitoringFileReader, BadDatesAndTimes)
     const Replayed r = Replay("13/45/24,06:00:00,ALARM\n03/05/24,06:01:00,_COFF\n");
     EXPECT_EQ(r.history.CurrentStatus(), Production(kCycleOff));
     EXPECT_EQ(r.history.statuses.size(), 2u);
+}
+
+// A replay keeps the start of the last minute and the states of the names it
+// met; line by line, with nothing kept, the history must come out the same.
+TEST_F(MonitoringFileReader, ReplayAgreesWithLineByLine)
+{
+    const char* const states[] = {"_CON", "_COFF", "ALARM", "WAITING FOR CRANE", "SPINDLE ON", "_SETUP", "ODD STATE"};
+    std::string text(kShiftFile.substr(0, kShiftFile.find("03/05/24,06:10:00,_SH_END")));
+    for (int i = 0; i < 400; ++i) {
+        const int minutes = 6 * 60 + 15 + i * 7;  // runs past midnight into the next day
+        text += fmt::format("03/{:02}/24,{:02}:{:02}:{:02},{},note {}\r\n", 5 + minutes / 1440, minutes / 60 % 24,
+                            minutes % 60, i % 60, states[i % std::size(states)], i);
+        if (i % 9 == 0)
+            text += fmt::format("03/{:02}/24,{:02}:{:02}:{:02},_CYCOUNT,{}\n", 5 + minutes / 1440, minutes / 60 % 24,
+                                minutes % 60, i % 60, i % 4);
+    }
+
+    const Replayed whole = Replay(text);
+    Replayed single{MachineHistory(At(6, 0), HeadCommands{}, PartCountFlags{}), MachineStateTable{}};
+    Ticks last_cycle_time = 0;
+    MonitoringLineReader reader(text);
+    std::vector<std::string_view> fields;
+    while (reader.Next(fields))
+        if (!ApplyMonitoringLine(fields, FeedScale(), single.table, last_cycle_time, single.history))
+            break;
+    EXPECT_GT(whole.history.statuses.size(), 300u);
+    EXPECT_EQ(whole.history, single.history);
+    EXPECT_EQ(whole.table, single.table);
 }
 
 // Times across the spring-forward night agree with FromLocalDateAndTime line

@@ -29,47 +29,42 @@ constexpr std::array<bool, 256> kSpecial = [] {
     return special;
 }();
 
-// Up to the next 16 bytes from `at` as masks of those bytes (bit i for
-// at[i]): the commas, and the rest. Sixteen bytes at a time where SSE2 is
+// Up to the next 16 bytes from `at` as a mask of those bytes (bit i for
+// at[i]), and how many bytes it covers. Sixteen bytes at a time where SSE2 is
 // there (every x86-64): a byte-by-byte loop over the ~80 bytes of a line cost
 // more than the rest of its replay, and a memchr per kind of byte reads every
-// line four times. Commas get a mask of their own, so that the common block
-// of plain bytes and commas is split without a look at any byte.
-struct SpecialMasks {
-    unsigned commas;
-    unsigned others;  // '"', CR, LF
+// line four times. Measured against memchr splitting the same text into lines
+// and fields, the reader takes about the same time.
+struct SpecialMask {
+    unsigned mask;
     std::size_t covered;
 };
 
-SpecialMasks SpecialBytes(const char* at, const char* end)
+SpecialMask SpecialBytes(const char* at, const char* end)
 {
 #if defined(__SSE2__)
     if (end - at >= 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i others =
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))),
                          _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
-        return {static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')))),
-                static_cast<unsigned>(_mm_movemask_epi8(others)), 16};
+        return {static_cast<unsigned>(_mm_movemask_epi8(hits)), 16};
     }
 #endif
     const std::size_t covered = std::min<std::size_t>(static_cast<std::size_t>(end - at), 16);
-    SpecialMasks masks{0, 0, covered};
-    for (std::size_t i = 0; i < covered; ++i) {
-        if (at[i] == ',')
-            masks.commas |= 1u << i;
-        else if (kSpecial[static_cast<unsigned char>(at[i])])
-            masks.others |= 1u << i;
-    }
-    return masks;
+    unsigned mask = 0;
+    for (std::size_t i = 0; i < covered; ++i)
+        if (kSpecial[static_cast<unsigned char>(at[i])])
+            mask |= 1u << i;
+    return {mask, covered};
 }
 
 // The first of those bytes in [at, end), or end.
 const char* FindSpecial(const char* at, const char* end)
 {
     while (at < end) {
-        const auto [commas, others, covered] = SpecialBytes(at, end);
-        if (const unsigned mask = commas | others; mask != 0)
+        const auto [mask, covered] = SpecialBytes(at, end);
+        if (mask != 0)
             return at + __builtin_ctz(mask);
         at += covered;
     }
@@ -140,13 +135,12 @@ bool MonitoringLineReader::Next(std::vector<std::string_view>& fields)
     const std::size_t window = std::min(available, max_line_);
     const char* const window_end = begin + window;
 
-    // One pass over the bytes with one table look-up each: lines without a
-    // quoted field (nearly all) are split here, where a memchr per kind of
-    // byte would read every line four times.
+    // Lines without a quoted field (nearly all) are split in this one pass;
+    // the first quote that opens a field hands the line to NextQuoted.
     const char* field = begin;
     for (const char* block = begin; block < window_end;) {
-        const auto [commas, others, covered] = SpecialBytes(block, window_end);
-        for (unsigned rest = commas | others; rest != 0; rest &= rest - 1) {
+        const auto [mask, covered] = SpecialBytes(block, window_end);
+        for (unsigned rest = mask; rest != 0; rest &= rest - 1) {
             const char* const at = block + __builtin_ctz(rest);
             if (*at == ',') {
                 fields.emplace_back(field, static_cast<std::size_t>(at - field));

@@ -146,5 +146,44 @@ TEST(MonitoringLineReader, HugeLinesKeepTheirFirst64KiB)
     EXPECT_EQ(quoted[0][1].size(), kLimit - 3);
 }
 
+// The server may truncate or replace the file while the station reads it:
+// what was read stands, and the reading ends where the file now ends.
+TEST(MonitoringLineReader, FilesThatShrinkOrVanishWhileRead)
+{
+    test::TempDir dir;
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        text += "03/05/24,06:00:" + std::to_string(10 + i % 50) + ",_CON,line " + std::to_string(i) + "\n";
+    const MonitoringLineLimits small{64, 1};  // reads of 130 bytes
+
+    for (const bool remove : {false, true}) {
+        const auto path = dir.WriteFile("shrinking.MON", text);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        MonitoringLineReader reader(fd, small);
+        std::vector<std::string_view> fields;
+        ASSERT_TRUE(reader.Next(fields));
+        EXPECT_EQ(fields.back(), "line 0");
+        if (remove) {
+            ASSERT_EQ(::unlink(path.c_str()), 0);  // the open file still reads to its end
+        } else {
+            ASSERT_EQ(::truncate(path.c_str(), 200), 0);
+        }
+        std::size_t lines = 1;
+        std::string last;
+        while (reader.Next(fields)) {
+            ++lines;
+            last = std::string(fields.back());
+        }
+        ::close(fd);
+        if (remove) {
+            EXPECT_EQ(lines, 100u);
+            EXPECT_EQ(last, "line 99");
+        } else {
+            EXPECT_LT(lines, 10u);  // the bytes already read, then the truncated rest
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ovra

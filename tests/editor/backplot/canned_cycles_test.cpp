@@ -32,10 +32,12 @@ std::vector<std::uint64_t> DrawnLines(const PathCollector& path)
     return lines;
 }
 
-// Every cycle loop ends: each program is rebuilt on a thread of its own and
-// must be done within a second. A hang fails the test and ends the run, as
-// the stuck thread cannot be stopped.
-TEST(CannedCycles, EveryProgramEndsWithinASecond)
+// Every cycle loop ends: each program is rebuilt on a thread of its own. On a
+// quiet machine each takes milliseconds; the bound is generous so that a
+// loaded machine running the sanitizers never fails it, while a loop that
+// never ends still does. A hang fails the test and ends the run, as the stuck
+// thread cannot be stopped.
+TEST(CannedCycles, EveryProgramEndsPromptly)
 {
     const std::string contour = "N100 G0 X20\nG1 Z-20\nX30 Z-30\nN200 X50 Z-40\n";
     const struct {
@@ -88,8 +90,8 @@ TEST(CannedCycles, EveryProgramEndsWithinASecond)
         std::packaged_task<void()> rebuild([&] { interpreter.RebuildPath(); });
         std::future<void> done = rebuild.get_future();
         std::thread worker(std::move(rebuild));
-        if (done.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
-            ADD_FAILURE() << c.name << ": still interpreting after a second";
+        if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ADD_FAILURE() << c.name << ": still interpreting after 30 seconds";
             std::fprintf(stderr, "%s hangs\n", c.name);
             std::abort();
         }

@@ -1,6 +1,7 @@
 #include "shell/ovradnc_app.h"
 
 #include "activity/updates/runtime_sync.h"
+#include "editor/calculators/calculator_windows.h"
 #include "monitoring/dashboards/dashboard_registry.h"
 #include "shell/application_title.h"
 #include "shell/main_frame.h"
@@ -11,14 +12,16 @@ namespace ovra {
 
 COVRADNCApp::COVRADNCApp(int& argc, char** argv)
     : application_(std::make_unique<QApplication>(argc, argv)),
-      dashboard_registry_(std::make_unique<DashboardRegistry>())
+      dashboard_registry_(std::make_unique<DashboardRegistry>()),
+      calculator_windows_(std::make_unique<CalculatorWindows>())
 {
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
 }
 
-// The frame goes before the QApplication that its widgets need.
+// The windows go before the QApplication that they need.
 COVRADNCApp::~COVRADNCApp()
 {
+    calculator_windows_.reset();
     main_frame_.reset();
 }
 
@@ -29,6 +32,11 @@ bool COVRADNCApp::InitInstance()
     main_frame_ = std::make_unique<CMainFrame>();
     main_frame_->show();
     return true;
+}
+
+void COVRADNCApp::OnSolver(int command_id)
+{
+    calculator_windows_->Open(command_id);
 }
 
 int COVRADNCApp::Run()

@@ -6,6 +6,7 @@ class QApplication;
 
 namespace ovra {
 
+class CalculatorWindows;
 class CMainFrame;
 class DashboardRegistry;
 
@@ -30,10 +31,20 @@ public:
     // The live dashboards: made with the application, gone after the frame.
     DashboardRegistry& GetDashboardRegistry() const { return *dashboard_registry_; }
 
+    // The calculator and reference-table commands of the "&Tools" menu
+    // (CalculatorCommands(): 32993 "&RPM" ...): opens the command's window,
+    // made on first use without a parent and kept until the application
+    // ends, and brings it forward. One handler under both names.
+    void OnSolver(int command_id);
+    void OnTable(int command_id) { OnSolver(command_id); }
+    CalculatorWindows& GetCalculatorWindows() const { return *calculator_windows_; }
+
 private:
     std::unique_ptr<QApplication> application_;
     std::unique_ptr<DashboardRegistry> dashboard_registry_;
     std::unique_ptr<CMainFrame> main_frame_;
+    // Declared last: its windows go before the frame and the QApplication.
+    std::unique_ptr<CalculatorWindows> calculator_windows_;
 };
 
 }  // namespace ovra

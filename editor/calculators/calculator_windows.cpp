@@ -2,6 +2,13 @@
 
 #include "editor/calculators/base/solver.h"
 #include "editor/calculators/live/live_calculators.h"
+#include "editor/calculators/on_demand/bolt_hole_calculator.h"
+#include "editor/calculators/on_demand/surface_speed_calculator.h"
+#include "editor/calculators/on_demand/triangle_calculator.h"
+#include "editor/calculators/tables/generic_table_window.h"
+#include "editor/calculators/tables/reference_tables.h"
+
+#include <QString>
 
 #include <algorithm>
 
@@ -9,6 +16,9 @@ namespace ovra {
 namespace {
 
 constexpr CalculatorCommand kCommands[] = {
+    {32935, "&Right Angle Triangle"},
+    {32939, "&Bolt Hole Circle"},
+    {32940, "S&urface Speed"},
     {32993, "&RPM"},
     {32994, "&Tap Drill Size"},
     {32995, "Ta&per"},
@@ -18,6 +28,24 @@ constexpr CalculatorCommand kCommands[] = {
     {32999, "&Inch to Metric"},
     {33000, "&Metric to Inch"},
     {33001, "&Degrees, Minutes, Seconds to Degrees"},
+    {33002, "&Pipe Tap Sizes"},
+    {33003, "&Letter Drills"},
+    {33004, "&Number Drills"},
+    {33005, "Decimal &Chart"},
+};
+
+// A reference table's text and the caption its window gets.
+struct TableCommand {
+    int id;
+    std::string (*text)();
+    const char* caption;
+};
+
+constexpr TableCommand kTables[] = {
+    {33002, PipeTapDrillTable, "Table - Pipe Tap Drill Sizes"},
+    {33003, LetterDrillTable, "Table - Letter Drill Sizes"},
+    {33004, NumberDrillTable, "Table - Number Drill Sizes"},
+    {33005, DecimalChartTable, "Table - Decimal Chart"},
 };
 
 // The window slot of a command; -1 for an id that is none of them.
@@ -28,9 +56,15 @@ int SlotOf(int command_id)
     return found == std::end(kCommands) ? -1 : static_cast<int>(found - std::begin(kCommands));
 }
 
-std::unique_ptr<CSolver> MakeWindow(int command_id)
+std::unique_ptr<CSolver> MakeCalculator(int command_id)
 {
     switch (command_id) {
+    case 32935:
+        return std::make_unique<CTriangle>();
+    case 32939:
+        return std::make_unique<CBoltHole>();
+    case 32940:
+        return std::make_unique<CSurface>();
     case 32993:
         return std::make_unique<CSolverRPM>();
     case 32994:
@@ -54,6 +88,25 @@ std::unique_ptr<CSolver> MakeWindow(int command_id)
     }
 }
 
+// The command's window, made and created; a table gets its text before it
+// is created and its caption after.
+std::unique_ptr<CSolver> MakeWindow(int command_id)
+{
+    for (const TableCommand& table : kTables) {
+        if (table.id != command_id)
+            continue;
+        auto window = std::make_unique<CSolverGenericTable>();
+        window->m_strTable = QString::fromStdString(table.text());
+        window->Create();
+        window->setWindowTitle(QString::fromUtf8(table.caption));
+        return window;
+    }
+    std::unique_ptr<CSolver> window = MakeCalculator(command_id);
+    if (window)
+        window->Create();
+    return window;
+}
+
 }  // namespace
 
 std::span<const CalculatorCommand> CalculatorCommands()
@@ -70,10 +123,8 @@ bool CalculatorWindows::Open(int command_id)
     if (slot < 0)
         return false;
     std::unique_ptr<CSolver>& window = windows_[static_cast<std::size_t>(slot)];
-    if (!window) {
+    if (!window)
         window = MakeWindow(command_id);
-        window->Create();
-    }
     // Hiding and showing again brings a window that is open already forward.
     window->hide();
     window->show();

@@ -31,6 +31,10 @@ TEST(ApplicationCalculatorCommands, OpenOneWindowPerCommandAndKeepIt)
     ASSERT_NE(windows.Window(32994), nullptr);
     EXPECT_NE(windows.Window(32994), rpm);
 
+    app.OnTable(33003);
+    ASSERT_NE(windows.Window(33003), nullptr);
+    EXPECT_EQ(windows.Window(33003)->windowTitle().toStdString(), "Table - Letter Drill Sizes");
+
     app.OnSolver(1);  // not a calculator command: nothing
 }
 

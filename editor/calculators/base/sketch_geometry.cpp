@@ -19,4 +19,12 @@ std::vector<SketchStroke> HexagonSketch()
     };
 }
 
+std::vector<SketchStroke> TriangleSketch(int width, int height)
+{
+    const SketchPoint right_angle{20 * width / 100, 80 * height / 100};
+    return {
+        {1, {right_angle, {80 * width / 100, 80 * height / 100}, {20 * width / 100, 55 * height / 100}, right_angle}},
+    };
+}
+
 }  // namespace ovra

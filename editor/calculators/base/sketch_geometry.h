@@ -28,4 +28,11 @@ std::vector<SketchStroke> SquareSketch();
 // flats (65, 180) to (65, 8) and across the corners (15, 94) to (215, 94).
 std::vector<SketchStroke> HexagonSketch();
 
+// The right-angle triangle of the "Right Angle Triangle" calculator, scaled
+// to a client area of `width` by `height` (integer arithmetic, quotients
+// truncated), one stroke with a 1-pixel pen: the right angle at (20 %, 80 %),
+// the horizontal leg to (80 %, 80 %), the hypotenuse up to (20 %, 55 %) and
+// the vertical leg back down.
+std::vector<SketchStroke> TriangleSketch(int width, int height);
+
 }  // namespace ovra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/desktop_services.h"
+#include "platform/ui/drawing/system_colors_service.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/font_dialog.h"
 #include "platform/ui/message_box.h"
@@ -126,6 +127,19 @@ private:
     ScopedServiceOverride<DesktopService> override_{*this};
     std::vector<QUrl> opened_;
     std::vector<Start> started_;
+};
+
+// The system colours: fixed values (the classic set unless given), so a
+// drawing with edges or the menu colour looks the same on every machine.
+class FixedSystemColors final : public SystemColorService {
+public:
+    explicit FixedSystemColors(const SystemColors& colors = SystemColors::Classic()) : colors_(colors) {}
+
+    SystemColors Colors() override { return colors_; }
+
+private:
+    ScopedServiceOverride<SystemColorService> override_{*this};
+    SystemColors colors_;
 };
 
 }  // namespace ovra::test

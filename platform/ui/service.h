@@ -23,7 +23,8 @@ namespace ovra {
 //
 // The services: MessageBoxService (platform/ui/message_box.h),
 // FileDialogService (file_dialogs.h), FontDialogService (font_dialog.h),
-// DesktopService (desktop_services.h). Their test stand-ins are in
+// DesktopService (desktop_services.h), SystemColorService
+// (drawing/system_colors_service.h). Their test stand-ins are in
 // tests/support/ui/scripted_services.h. A new service (a colour chooser, a
 // print seam) follows the same form and gets its stand-in there.
 //

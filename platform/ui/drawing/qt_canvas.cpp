@@ -3,9 +3,9 @@
 #include "platform/ui/color_conversion.h"
 #include "platform/ui/drawing/drawing_conversion.h"
 #include "platform/ui/drawing/font_maker.h"
+#include "platform/ui/drawing/shaped_text_cache.h"
 #include "platform/ui/drawing/system_colors_service.h"
 
-#include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
@@ -66,25 +66,6 @@ double AngleOf(QPointF centre, Point point)
     return std::atan2(-dy, dx) * 180.0 / std::numbers::pi;
 }
 
-bool HasLineBreak(std::u16string_view text)
-{
-    return text.find_first_of(u"\r\n") != std::u16string_view::npos;
-}
-
-// The text as one line: CR and LF are drawn and measured as blanks. Without
-// them the QString only points at the caller's characters (no copy).
-QString LineText(std::u16string_view text)
-{
-    QString line = QString::fromRawData(reinterpret_cast<const QChar*>(text.data()),
-                                        static_cast<qsizetype>(text.size()));
-    if (!HasLineBreak(text))
-        return line;
-    QString copy(line.constData(), line.size());
-    copy.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    copy.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return copy;
-}
-
 double DeviceDpi(QPainter& painter, double asked)
 {
     if (asked > 0 && std::isfinite(asked))
@@ -97,12 +78,13 @@ double DeviceDpi(QPainter& painter, double asked)
 
 // The painter and what it holds now, so each verb changes only what differs.
 struct QtCanvasDevice {
-    // A font this canvas has resolved, kept while the canvas lives.
+    // A font this canvas has resolved, kept while the canvas lives, with the
+    // thread's store of texts shaped in it (shaped_text_cache.h).
     struct ResolvedFont {
         Font font;  // holds the record, so its identity stays valid
         QFont qt_font;
-        QFontMetrics metrics;
         TextMetrics text_metrics;
+        std::shared_ptr<ShapedTextStore> shaped;
     };
 
     // What the painter's pen was last set to.
@@ -114,10 +96,9 @@ struct QtCanvasDevice {
     double dpi;
 
     std::vector<std::unique_ptr<ResolvedFont>> fonts;
-    const ResolvedFont* font = nullptr;  // resolved for `font_identity`
+    ResolvedFont* font = nullptr;  // resolved for `font_identity`
     const void* font_identity = nullptr;
     bool font_known = false;
-    const ResolvedFont* painter_font = nullptr;
 
     PenUse pen_use = PenUse::kUnknown;
     Pen painter_pen;
@@ -184,11 +165,11 @@ void SyncAntialiasing(QtCanvasDevice& device, bool on)
 }
 
 // The canvas's resolved form of `font`, made on first use.
-const ResolvedFont& ResolveFont(QtCanvasDevice& device, const Font& font)
+ResolvedFont& ResolveFont(QtCanvasDevice& device, const Font& font)
 {
     if (device.font_known && device.font_identity == font.Identity())
         return *device.font;
-    const ResolvedFont* found = nullptr;
+    ResolvedFont* found = nullptr;
     for (const auto& resolved : device.fonts) {
         if (resolved->font.Identity() == font.Identity()) {
             found = resolved.get();
@@ -196,11 +177,12 @@ const ResolvedFont& ResolveFont(QtCanvasDevice& device, const Font& font)
         }
     }
     if (found == nullptr) {
-        QFont qt_font = MakeQFont(font, device.dpi);
-        const QFontMetrics metrics(qt_font);
-        const TextMetrics text_metrics = MeasureFont(qt_font);
-        device.fonts.push_back(
-            std::make_unique<ResolvedFont>(ResolvedFont{font, std::move(qt_font), metrics, text_metrics}));
+        auto resolved = std::make_unique<ResolvedFont>();
+        resolved->font = font;
+        resolved->qt_font = MakeQFont(font, device.dpi);
+        resolved->text_metrics = MeasureFont(resolved->qt_font);
+        resolved->shaped = ShapedTextStoreFor(resolved->qt_font);
+        device.fonts.push_back(std::move(resolved));
         found = device.fonts.back().get();
     }
     device.font = found;
@@ -355,25 +337,25 @@ void QtCanvas::DoTextRun(Point origin, std::u16string_view text, int width)
     QtCanvasDevice& device = *device_;
     if (ClippedAway(device, state_))
         return;
-    const ResolvedFont& font = ResolveFont(device, state_.font);
-    const QString line = LineText(text);
+    ResolvedFont& font = ResolveFont(device, state_.font);
+    const ShapedText& shaped = ShapeText(*font.shaped, text);
     const QPoint at = ToQPoint(origin);
     if (state_.background_mode == BackgroundMode::kOpaque) {
-        const int advance = width >= 0 ? width : font.metrics.horizontalAdvance(line);
-        device.painter.fillRect(QRect(at.x(), at.y(), advance, font.text_metrics.height),
+        device.painter.fillRect(QRect(at.x(), at.y(), width >= 0 ? width : shaped.width, font.text_metrics.height),
                                 ToQColor(state_.background_color));
     }
-    if (device.painter_font != &font) {
-        device.painter.setFont(font.qt_font);
-        device.painter_font = &font;
-    }
     SyncTextPen(device, state_.text_color);
-    device.painter.drawText(QPointF(at.x(), at.y() + font.text_metrics.ascent), line);
+    // The glyph positions are relative to the line's top-left corner; the
+    // baseline is moved to the font's rounded ascent, where the layout's
+    // line boxes put it.
+    const QPointF position(at.x(), at.y() + font.text_metrics.ascent - shaped.baseline);
+    for (const QGlyphRun& run : shaped.runs)
+        device.painter.drawGlyphRun(position, run);
 }
 
 int QtCanvas::DoTextWidth(std::u16string_view text)
 {
-    return ResolveFont(*device_, state_.font).metrics.horizontalAdvance(LineText(text));
+    return ShapeText(*ResolveFont(*device_, state_.font).shaped, text).width;
 }
 
 TextMetrics QtCanvas::DoTextMetrics()

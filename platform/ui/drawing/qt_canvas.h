@@ -21,7 +21,10 @@ struct QtCanvasDevice;
 // Pixels as GDI draws them: fills, rectangles, lines and edges are not
 // antialiased and fall on whole pixels (a 1-pixel line at x = 10 colours
 // column 10 only); ellipses and pies are antialiased; text is drawn as the
-// font engine renders it.
+// font engine renders it, from glyphs shaped once per text and font and kept
+// for the thread's later paints (platform/ui/drawing/shaped_text_cache.h), so
+// measuring a cell's text and then drawing it, or repainting a dashboard
+// whose names did not change, shapes nothing twice.
 //
 // The canvas saves the painter's state when made and restores it when
 // destroyed. A clip the painter already has is kept: its bounding rectangle

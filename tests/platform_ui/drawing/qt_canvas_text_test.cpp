@@ -3,6 +3,7 @@
 #include "platform/ui/drawing/canvas_widget.h"
 #include "platform/ui/drawing/font_maker.h"
 #include "platform/ui/drawing/qt_canvas.h"
+#include "platform/ui/drawing/shaped_text_cache.h"
 #include "tests/support/ui/qt_application.h"
 
 #include <QImage>
@@ -191,6 +192,24 @@ TEST_F(QtCanvasText, TextOutPutsTheTopLeftCorner)
     EXPECT_GE(ink->left, 30);
     EXPECT_GE(ink->top, 40);
     EXPECT_LE(ink->bottom, 40 + metrics.height);  // CR and LF did not break the line
+}
+
+// Texts are shaped once per thread and drawn from the kept glyphs afterwards:
+// a repaint from them is the same picture as a paint that shapes afresh.
+TEST_F(QtCanvasText, RepaintFromShapedTextsIsTheSamePicture)
+{
+    const auto paint = [this] {
+        return Draw(200, 60, [](Canvas& canvas) {
+            canvas.DrawText({0, 0, 200, 60}, u"Shaped once\nDrawn twice", DT_CENTER);
+            canvas.TextOut(3, 40, u"\u00C5ngstr\u00F6m \u05E9\u05DC\u05D5\u05DD");
+        });
+    };
+    ClearShapedTextCache();
+    const QImage fresh = paint();
+    const QImage repainted = paint();
+    EXPECT_EQ(fresh, repainted);
+    ClearShapedTextCache();
+    EXPECT_EQ(paint(), fresh);
 }
 
 TEST_F(QtCanvasText, LongAndEmptyTextsAreHandled)

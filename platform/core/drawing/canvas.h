@@ -59,6 +59,25 @@ struct CanvasState {
 // changed; ScopedCanvasState puts back everything (SaveDC/RestoreDC).
 // Coordinates are device pixels; any int is accepted, and a canvas holds
 // what it passes to its device to a range the device can paint.
+//
+// The drawing layer, by header:
+//   platform/core/drawing/  (no Qt)
+//     rect.h              Point, Size, Rect (GDI rectangles), Intersection
+//     draw_style.h        Pen, Brush, BackgroundMode, EdgeKind, SystemColors
+//     text_format.h       DT_* flags, TextMetrics
+//     canvas_font.h       Font: a LogFont and how its height is meant
+//     canvas_image.h      CanvasImage: RGB pixels for StretchImage
+//     text_layout.h       DrawText's line layout, CalcTextRect
+//     recording_canvas.h  RecordingCanvas for tests
+//     scroll_model.h      ScrollModel, ScrollRequest, the wheel rules
+//   platform/ui/drawing/  (Qt)
+//     qt_canvas.h             QtCanvas over a QPainter
+//     canvas_widget.h         CanvasWidget (Render), RenderCanvasImage
+//     font_maker.h            MakeQFont, MeasureFont
+//     system_colors_service.h SystemColorService, GetSysColor
+//     scroll_bar_adapter.h    ScrollBarAdapter: a QScrollBar from a ScrollModel
+//     drawing_conversion.h    ToQRect, ToQPoint, CanvasImage <-> QImage
+//   tests/support/ui/golden_image.h  MatchesGolden, GrabWidgetImage
 class Canvas {
 public:
     explicit Canvas(const SystemColors& colors = SystemColors::Classic());

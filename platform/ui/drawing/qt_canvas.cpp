@@ -169,12 +169,18 @@ ResolvedFont& ResolveFont(QtCanvasDevice& device, const Font& font)
 {
     if (device.font_known && device.font_identity == font.Identity())
         return *device.font;
+    // The same record, or failing that an equal one: a window that makes a
+    // new Font for every cell still resolves each size once.
     ResolvedFont* found = nullptr;
     for (const auto& resolved : device.fonts) {
         if (resolved->font.Identity() == font.Identity()) {
             found = resolved.get();
             break;
         }
+    }
+    for (std::size_t n = 0; found == nullptr && n < device.fonts.size(); ++n) {
+        if (device.fonts[n]->font == font)
+            found = device.fonts[n].get();
     }
     if (found == nullptr) {
         auto resolved = std::make_unique<ResolvedFont>();

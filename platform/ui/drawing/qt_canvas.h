@@ -36,7 +36,9 @@ public:
         // Pixels per inch for point fonts; 0 or less: the painter device's
         // logical resolution (96 without a device).
         double dpi = 0;
-        // The bevel colours and the rest; none: CurrentSystemColors().
+        // The bevel colours and the rest; none: CurrentSystemColors(), which
+        // reads the application's palette (a canvas off the UI thread gets
+        // its colours here instead).
         std::optional<SystemColors> system_colors;
     };
 

@@ -2,6 +2,8 @@
 
 #include "ovra_version.h"
 
+#include <fmt/format.h>
+
 namespace ovra {
 namespace {
 
@@ -37,6 +39,15 @@ ProgramVersion MakeProgramVersion(std::uint32_t version_high, std::uint32_t vers
 ProgramVersion ReadProgramVersion()
 {
     return MakeProgramVersion((kMajor << 16) | kMinor, (kPatch << 16) | kTweak, kBuildFlags, ProgramVersion::kPreRelease);
+}
+
+std::string FormatVersionText(const ProgramVersion& version)
+{
+    if (version.major == 0 && version.minor == 0 && version.build == 0 && version.revision == 0)
+        return "<unknown version>";
+    const bool pre_release = (version.flags & ProgramVersion::kPreRelease) != 0;
+    return fmt::format("{}.{:02}.{:02}{} {}", version.major, version.minor, version.build,
+                       pre_release ? " (beta)" : "", "x64 (64-bit)");
 }
 
 }  // namespace ovra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace ovra {
 
@@ -26,5 +27,11 @@ ProgramVersion MakeProgramVersion(std::uint32_t version_high, std::uint32_t vers
 // The version this program was built as (the project version set in CMake;
 // the pre-release flag when the build was configured with OVRA_PRERELEASE).
 ProgramVersion ReadProgramVersion();
+
+// The version as the About box shows it: "{major}.{minor:02}.{build:02}", then
+// " (beta)" for a pre-release, then " x64 (64-bit)"; the revision is not
+// shown, but a version counts as known when any of the four parts is not
+// zero. "<unknown version>" when all four are zero.
+std::string FormatVersionText(const ProgramVersion& version);
 
 }  // namespace ovra

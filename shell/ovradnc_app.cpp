@@ -5,6 +5,7 @@
 #include "monitoring/dashboards/dashboard_registry.h"
 #include "shell/application_title.h"
 #include "shell/main_frame.h"
+#include "shell/password/password_dialog.h"
 
 #include <QApplication>
 
@@ -29,6 +30,8 @@ bool COVRADNCApp::InitInstance()
 {
     // Before any configuration is stored in the registry.
     InstallRuntimeSync();
+    // Before any command can ask for the settings password.
+    InstallStationSettingsPasswordCheck();
     main_frame_ = std::make_unique<CMainFrame>();
     main_frame_->show();
     return true;

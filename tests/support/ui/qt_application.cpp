@@ -24,6 +24,11 @@ private:
 
 QApplication& TestApplication()
 {
+    // A suite that made its own application (test::WidgetSuite) lends it:
+    // a second one in the process would break Qt, and the suite's goes with
+    // the suite, so a later suite can still make the station's own.
+    if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return *running;
     static QApplication* application = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");

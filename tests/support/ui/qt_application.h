@@ -10,7 +10,11 @@ namespace ovra::test {
 // platform (QT_QPA_PLATFORM=offscreen unless the environment names another).
 // It lives until the tests have run (a global test environment destroys it).
 // Code that makes its own application object (COVRADNCApp) must run in a
-// process that never called this.
+// process that never made it.
+// While another QApplication runs (a test::WidgetSuite's), that one is
+// returned and nothing is made: suites of executables that also make the
+// station's own application use WidgetSuite, and the modal runner and the
+// scripted dialogs work inside them.
 QApplication& TestApplication();
 
 // A fixture for tests that need widgets: the application exists before the

@@ -39,6 +39,12 @@ public:
     void OnTable(int command_id) { OnSolver(command_id); }
     CalculatorWindows& GetCalculatorWindows() const { return *calculator_windows_; }
 
+    // --- commands of the whole station (shell/ovradnc_app_commands.cpp) ---
+    // Help, "&Version" (57664): the About box, modal.
+    void OnAppAbout();
+    // Tools, "&Calculator" (32937): the desktop's calculator program.
+    void OnCalculator();
+
 private:
     std::unique_ptr<QApplication> application_;
     std::unique_ptr<DashboardRegistry> dashboard_registry_;

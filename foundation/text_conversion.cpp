@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 
@@ -180,6 +181,31 @@ std::u16string FromWindows1252(std::string_view text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         out[i] = (byte >= 0x80 && byte <= 0x9F) ? kWindows1252High[byte - 0x80] : char16_t{byte};
+    }
+    return out;
+}
+
+std::optional<char> ToWindows1252Byte(char16_t unit)
+{
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
+        return static_cast<char>(unit);
+    // 32 entries: a scan beats any index for the few callers (one character
+    // of a dialog field at a time).
+    for (std::size_t i = 0; i < std::size(kWindows1252High); ++i) {
+        if (kWindows1252High[i] == unit)
+            return static_cast<char>(0x80 + i);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ToWindows1252(std::u16string_view text)
+{
+    std::string out(text.size(), '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = ToWindows1252Byte(text[i]);
+        if (!byte)
+            return std::nullopt;
+        out[i] = *byte;
     }
     return out;
 }

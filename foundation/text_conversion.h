@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,5 +35,13 @@ std::u16string WideUpToNul(std::u16string_view text);
 // map to the C1 controls U+0081, U+008D, U+008F, U+0090 and U+009D, as Windows
 // maps them, so every byte string converts.
 std::u16string FromWindows1252(std::string_view text);
+
+// The reverse of FromWindows1252 for one UTF-16 unit: its byte in the code
+// page (the five C1 controls above give back their unassigned bytes), or
+// nullopt when the code page has no byte for it.
+std::optional<char> ToWindows1252Byte(char16_t unit);
+
+// The reverse for a whole text; nullopt when any unit has no byte.
+std::optional<std::string> ToWindows1252(std::u16string_view text);
 
 }  // namespace ovra

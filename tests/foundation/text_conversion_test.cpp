@@ -127,5 +127,47 @@ TEST(TextConversion, CutAtFirstNul)
     EXPECT_EQ(WideUpToNul(u""), u"");
 }
 
+// Every byte goes there and back, so a character shown from a Windows-1252
+// setting is stored as the byte it came from.
+TEST(ToWindows1252, ReversesFromWindows1252ForEveryByte)
+{
+    for (int value = 0; value < 256; ++value) {
+        const std::string byte(1, static_cast<char>(value));
+        const std::u16string wide = FromWindows1252(byte);
+        ASSERT_EQ(wide.size(), 1u);
+        EXPECT_EQ(ToWindows1252Byte(wide[0]), static_cast<char>(value)) << "byte " << value;
+    }
+    std::string all;
+    for (int value = 0; value < 256; ++value)
+        all.push_back(static_cast<char>(value));
+    EXPECT_EQ(ToWindows1252(FromWindows1252(all)), all);
+    EXPECT_EQ(ToWindows1252(u""), "");
+}
+
+TEST(ToWindows1252, CharactersOutsideTheCodePageHaveNoByte)
+{
+    const struct {
+        const char* what;
+        char16_t unit;
+    } cases[] = {
+        // C1 controls whose bytes the code page gives to printable characters.
+        {"U+0080 (0x80 is the euro sign)", 0x0080},
+        {"U+0082", 0x0082},
+        {"U+009F", 0x009F},
+        {"U+0100", 0x0100},
+        {"CJK", 0x4E2D},
+        {"high surrogate", 0xD83D},
+        {"replacement character", 0xFFFD},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ToWindows1252Byte(c.unit), std::nullopt);
+        EXPECT_EQ(ToWindows1252(std::u16string(u"A") + c.unit), std::nullopt);
+    }
+    EXPECT_EQ(ToWindows1252Byte(u'\u20AC'), '\x80');
+    EXPECT_EQ(ToWindows1252Byte(u'\u0178'), '\x9F');
+    EXPECT_EQ(ToWindows1252Byte(u'\u009D'), '\x9D');
+}
+
 }  // namespace
 }  // namespace ovra

@@ -5,6 +5,9 @@ if(NOT TARGET ovra_serial_peer)
 endif()
 target_compile_definitions(ovra_serial_tests PRIVATE OVRA_SERIAL_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/data")
 target_link_libraries(ovra_serial_tests PRIVATE ovra_serial_peer)
+# The setup dialogs run offscreen (tests/serial/dialogs); the Qt-free tests
+# beside them never create the application.
+target_link_libraries(ovra_serial_tests PRIVATE ovra_serial_dialogs ovra_test_support_ui)
 
 # Tests that start threads (the pty peer, the serial worker) run in their own
 # executable, labelled "threads" for tools/tsan.sh.

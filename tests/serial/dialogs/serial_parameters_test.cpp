@@ -1,5 +1,6 @@
 #include "serial/dialogs/serial_parameters.h"
 
+#include "platform/ui/settings_password.h"
 #include "tests/serial/dialogs/setup_dialog_fixture.h"
 
 namespace ovra {
@@ -61,6 +62,22 @@ TEST_F(SerialParametersDialog, UnwritableFolderGivesOneMessage)
         RunSerialParametersDialog(folder, nullptr);
         EXPECT_EQ(boxes.Texts(), (std::vector<QString>{"File open error"}));
     }
+}
+
+// Refused at the password, the command opens no dialog and reads or writes
+// no setup.
+TEST_F(SerialParametersDialog, RefusedPasswordEndsTheCommand)
+{
+    std::vector<int> kinds;
+    ScopedSettingsPasswordCheck refuse([&kinds](int kind) {
+        kinds.push_back(kind);
+        return false;
+    });
+    SerialSetupTable()[3].Baud = 300;
+    RunSerialParametersCommand(nullptr);
+    EXPECT_EQ(kinds, std::vector<int>{0});
+    EXPECT_EQ(dialogs_.DialogsSeen(), 0);
+    EXPECT_EQ(SerialSetupTable()[3].Baud, 300);
 }
 
 }  // namespace

@@ -138,7 +138,15 @@ std::uint32_t LeadingMask(std::string_view text)
 
 }  // namespace
 
-MachineStateTable::MachineStateTable()
+MachineStateTable::MachineStateTable() : MachineStateTable(Defaults()) {}
+
+const MachineStateTable& MachineStateTable::Defaults()
+{
+    static const MachineStateTable defaults{BuildDefaults{}};
+    return defaults;
+}
+
+MachineStateTable::MachineStateTable(BuildDefaults)
 {
     using B = BuiltinState;
     Mutable(B::NoMonitor) = MakeBuiltin("NO PYRLO", "NO PYRLO", "", "", 0x000080);
@@ -169,7 +177,7 @@ MachineStateTable::MachineStateTable()
 
 void MachineStateTable::ResetToDefaults()
 {
-    const MachineStateTable defaults;
+    const MachineStateTable& defaults = Defaults();
     for (std::size_t i = 0; i < kBuiltinStateCount; ++i)
         builtins_[i].color = defaults.builtins_[i].color;
     const auto recolour = [](std::vector<StateDefinition>& list, const std::vector<StateDefinition>& from) {

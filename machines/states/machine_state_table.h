@@ -121,6 +121,12 @@ public:
     friend bool operator==(const MachineStateTable&, const MachineStateTable&) = default;
 
 private:
+    struct BuildDefaults {};
+    explicit MachineStateTable(BuildDefaults);
+    // Built once: its some 600 terminations are inserted one by one, and
+    // every machine configuration (128 per server file read) starts from it.
+    static const MachineStateTable& Defaults();
+
     StateDefinition& Mutable(BuiltinState which) { return builtins_[static_cast<std::size_t>(which)]; }
     void ColourOf(BuiltinState which, const StateDefinition& d) { Mutable(which).color = d.color; }
     void SetListEntry(std::vector<StateDefinition>& list, std::size_t i, StateKind kind, StateDefinition d);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace ovra {
 
@@ -66,6 +67,10 @@ public:
     // The same, reporting to `log` instead of the station's logger.
     static MachineConfigurationSet LegacyLoadDnc(const std::filesystem::path& path, unsigned server_index, bool* ok,
                                                  ILogger& log);
+    // The same for the content of such a file held in memory (its bytes as
+    // they lie on disk); `source` names it in the error log.
+    static MachineConfigurationSet LegacyLoadDncContent(std::string_view content, unsigned server_index,
+                                                        ILogger& log, std::string_view source);
 };
 
 }  // namespace ovra

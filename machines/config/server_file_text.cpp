@@ -13,7 +13,7 @@ std::filesystem::path ServerFilePath(const std::filesystem::path& folder, std::s
     return ResolveFileNoCase(folder, name);
 }
 
-std::optional<std::string> ReadServerFileText(const std::filesystem::path& path)
+std::optional<std::string> ReadServerFileBytes(const std::filesystem::path& path)
 {
     const std::filesystem::path resolved =
         path.has_filename() ? ResolveFileNoCase(path.parent_path(), path.filename().native()) : path;
@@ -25,18 +25,29 @@ std::optional<std::string> ReadServerFileText(const std::filesystem::path& path)
     std::ifstream in(resolved, std::ios::binary);
     if (!in)
         return std::nullopt;
-    std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
-    if (!raw.empty() && raw.back() == '\x1A')
-        raw.pop_back();
+std::string ServerFileText(std::string_view bytes)
+{
+    if (!bytes.empty() && bytes.back() == '\x1A')
+        bytes.remove_suffix(1);
     std::string text;
-    text.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
+    text.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
             continue;
-        text.push_back(raw[i]);
+        text.push_back(bytes[i]);
     }
     return text;
+}
+
+std::optional<std::string> ReadServerFileText(const std::filesystem::path& path)
+{
+    const std::optional<std::string> bytes = ReadServerFileBytes(path);
+    if (!bytes)
+        return std::nullopt;
+    return ServerFileText(*bytes);
 }
 
 std::vector<std::string> SplitTextLines(std::string_view text)

@@ -41,11 +41,16 @@ private:
 // The file format ends its reading quietly at a damaged section header. That
 // stays, but a stop that leaves lines unread is logged, so a damaged file
 // does not silently lose machines.
-void ReportEarlyStop(ILogger& log, const std::filesystem::path& file, std::size_t line_number,
-                     std::string_view reason)
+void ReportEarlyStop(ILogger& log, std::string_view source, std::size_t line_number, std::string_view reason)
 {
-    log.LogError(fmt::format("Reading \"{}\" stopped at line {}: {}; the lines after it were not read", file.string(),
+    log.LogError(fmt::format("Reading \"{}\" stopped at line {}: {}; the lines after it were not read", source,
                              line_number, reason));
+}
+
+// "MCH 1" to "MCH 128": the name of a machine the file does not name.
+std::string DefaultMachineName(const MachineSpecifier& machine)
+{
+    return fmt::format("MCH {}", machine.Group() * 8u + machine.Channel() + 1u);
 }
 
 // The number at the start of a header part as strtol reads it, minus 1.
@@ -66,34 +71,51 @@ MachineConfigurationSet MachineConfigurationSet::LegacyLoadDnc(const std::filesy
 MachineConfigurationSet MachineConfigurationSet::LegacyLoadDnc(const std::filesystem::path& path,
                                                                unsigned server_index, bool* ok, ILogger& log)
 {
+    const std::optional<std::string> content = ReadServerFileBytes(path);
+    if (ok)
+        *ok = content.has_value();
+    if (!content)
+        return LegacyLoadDncContent({}, server_index, log, {});
+    const std::filesystem::path file = ServerFilePath(path.parent_path(), path.filename().string());
+    return LegacyLoadDncContent(*content, server_index, log, file.string());
+}
+
+MachineConfigurationSet MachineConfigurationSet::LegacyLoadDncContent(std::string_view content,
+                                                                      unsigned server_index, ILogger& log,
+                                                                      std::string_view source)
+{
+    MachineConfigurationSet set = ReadLegacyDncSections(content, server_index, log, source);
+    const auto server = static_cast<std::uint16_t>(server_index);
+    for (MachineSpecifier machine(server, 0, 0); machine.IsValid(); machine.Next()) {
+        if (!set.machines.contains(machine))
+            set[machine].name = DefaultMachineName(machine);
+    }
+    return set;
+}
+
+MachineConfigurationSet ReadLegacyDncSections(std::string_view content, unsigned server_index, ILogger& log,
+                                              std::string_view source)
+{
     const auto server = static_cast<std::uint16_t>(server_index);
     MachineConfigurationSet set;
-    for (unsigned group = 0; group < MachineSpecifier::kGroupCount; ++group) {
-        for (unsigned channel = 0; channel < MachineSpecifier::kChannelCount; ++channel)
-            set[MachineSpecifier(server, group, channel)].name = fmt::format("MCH {}", group * 8 + channel + 1);
-    }
-
-    const std::optional<std::string> text = ReadServerFileText(path);
-    if (ok)
-        *ok = text.has_value();
-    if (!text)
-        return set;
-    const std::filesystem::path file = ServerFilePath(path.parent_path(), path.filename().string());
 
     // Ctrl-Z flags live for this reading only, per (group, channel).
     std::array<bool, MachineSpecifier::kMachinesPerServer> ctrl_z{};
     unsigned group = 0;
     unsigned channel = 0;
-    const std::string file_text = file.string();
     const auto apply = [&](std::string_view line, std::size_t number) {
         if (line.size() < 3)
             return;
-        MachineConfiguration& machine = set[MachineSpecifier(server, group, channel)];
-        const std::string where = fmt::format("{} line {}", file_text, number);
-        ApplyLegacyDncLine(line, {machine.name, machine.dnc, ctrl_z[group * 8 + channel]}, {&log, where});
+        const MachineSpecifier machine(server, group, channel);
+        const auto [entry, made] = set.machines.try_emplace(machine);
+        if (made)
+            entry->second.name = DefaultMachineName(machine);
+        const std::string where = fmt::format("{} line {}", source, number);
+        ApplyLegacyDncLine(line, {entry->second.name, entry->second.dnc, ctrl_z[group * 8 + channel]},
+                           {&log, where});
     };
 
-    const std::vector<std::string> all_lines = SplitTextLines(*text);
+    const std::vector<std::string> all_lines = SplitTextLines(ServerFileText(content));
     LineCursor lines(all_lines);
     while (const std::string* line = lines.Next()) {
         if (!line->empty()) {
@@ -106,13 +128,13 @@ MachineConfigurationSet MachineConfigurationSet::LegacyLoadDnc(const std::filesy
         const std::size_t header_number = lines.Number();
         if (header->empty()) {
             if (lines.AnyNonEmptyLeft())
-                ReportEarlyStop(log, file, header_number, "two empty lines in a row");
+                ReportEarlyStop(log, source, header_number, "two empty lines in a row");
             break;
         }
         const std::size_t comma = header->find(',');
         if (comma == std::string::npos) {
             if (lines.AnyNonEmptyLeft())
-                ReportEarlyStop(log, file, header_number, "a section header without a comma");
+                ReportEarlyStop(log, source, header_number, "a section header without a comma");
             break;
         }
         const std::int64_t new_group = HeaderIndex(*header);
@@ -123,7 +145,7 @@ MachineConfigurationSet MachineConfigurationSet::LegacyLoadDnc(const std::filesy
         if (new_group < 0 || new_group >= MachineSpecifier::kGroupCount || new_channel < 0 ||
             new_channel >= MachineSpecifier::kChannelCount) {
             if (!first->empty() || lines.AnyNonEmptyLeft())
-                ReportEarlyStop(log, file, header_number, "group or channel of the section header out of range");
+                ReportEarlyStop(log, source, header_number, "group or channel of the section header out of range");
             break;
         }
         group = static_cast<unsigned>(new_group);

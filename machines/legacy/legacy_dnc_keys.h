@@ -6,6 +6,7 @@
 namespace ovra {
 
 class ILogger;
+class MachineConfigurationSet;
 struct DncConfiguration;
 
 // What one key line of "CorlaConf.sys" may change: the machine's name, its
@@ -31,5 +32,12 @@ struct LegacyDncLineSource {
 // out-of-range numbers saturate, and an invalid address or URL leaves the
 // member unset.
 bool ApplyLegacyDncLine(std::string_view line, const LegacyDncTarget& target, const LegacyDncLineSource& source = {});
+
+// The machines the content of a "CorlaConf.sys" (its bytes as they lie on
+// disk) has key lines for, each starting as "MCH n" with default parts;
+// machines without key lines are absent (LegacyLoadDnc adds them). Damage
+// ends the reading as in LegacyLoadDnc, reported to `log`.
+MachineConfigurationSet ReadLegacyDncSections(std::string_view content, unsigned server_index, ILogger& log,
+                                              std::string_view source);
 
 }  // namespace ovra

@@ -576,26 +576,21 @@ std::size_t SlotOf(const MachineSpecifier& machine)
     return std::size_t{machine.Group()} * MachineSpecifier::kChannelCount + machine.Channel();
 }
 
-// Every machine of the server gets its built-up standard and the
-// terminations that "XT:" decides, whether the file named it or not.
-void FinishMachines(MonitoringConfigurationSet& set, std::array<WorkingValues, MachineSpecifier::kMachinesPerServer>& work,
-                    std::uint16_t server_index)
+// A machine gets its built-up standard and the terminations that "XT:"
+// decides.
+void FinishMachine(MonitoringConfiguration& config, WorkingValues& w)
 {
-    for (MachineSpecifier machine(server_index, 0, 0); machine.IsValid(); machine.Next()) {
-        MonitoringConfiguration& config = set[machine];
-        WorkingValues& w = work[SlotOf(machine)];
-        if (w.ignore_below != 0 && w.standard.type != CycleStandardType::CycleCount)
-            w.standard.SetLimits(w.standard.type, w.standard.primary, w.standard.secondary, w.ignore_below);
-        config.cycle_standard = w.standard;
+    if (w.ignore_below != 0 && w.standard.type != CycleStandardType::CycleCount)
+        w.standard.SetLimits(w.standard.type, w.standard.primary, w.standard.secondary, w.ignore_below);
+    config.cycle_standard = w.standard;
 
-        MachineStateTable& states = config.states;
-        for (std::size_t k = 0; k < states.StandardCount(); ++k) {
-            const StateId standard(static_cast<std::uint16_t>(k), StateKind::Standard);
-            for (std::size_t t = 0; t < states.TerminatingCount(); ++t)
-                states.SetTerminatedByMember(StateId(static_cast<std::uint16_t>(t), StateKind::Terminating), standard,
-                                             w.standards_terminate);
-            states.SetTerminatedByMember(kSetupState, standard, w.standards_terminate);
-        }
+    MachineStateTable& states = config.states;
+    for (std::size_t k = 0; k < states.StandardCount(); ++k) {
+        const StateId standard(static_cast<std::uint16_t>(k), StateKind::Standard);
+        for (std::size_t t = 0; t < states.TerminatingCount(); ++t)
+            states.SetTerminatedByMember(StateId(static_cast<std::uint16_t>(t), StateKind::Terminating), standard,
+                                         w.standards_terminate);
+        states.SetTerminatedByMember(kSetupState, standard, w.standards_terminate);
     }
 }
 
@@ -610,15 +605,34 @@ MonitoringConfigurationSet ReadLegacyMonSetup(const std::filesystem::path& path,
 MonitoringConfigurationSet ReadLegacyMonSetup(const std::filesystem::path& path, std::uint16_t server_index,
                                               bool* ok, ILogger& log)
 {
-    const std::optional<std::string> text = ReadServerFileText(path);
+    const std::optional<std::string> content = ReadServerFileBytes(path);
     if (ok)
-        *ok = text.has_value();
-    if (!text)
+        *ok = content.has_value();
+    if (!content)
         return {};
+    return ReadLegacyMonSetupContent(*content, server_index, log, path.string());
+}
 
+MonitoringConfigurationSet ReadLegacyMonSetupContent(std::string_view content, std::uint16_t server_index,
+                                                     ILogger& log, std::string_view source)
+{
+    MonitoringConfigurationSet set = ReadLegacyMonSetupSections(content, server_index, log, source);
+    // The final pass runs for every machine of the server, named or not.
+    for (MachineSpecifier machine(server_index, 0, 0); machine.IsValid(); machine.Next()) {
+        if (!set.machines.contains(machine)) {
+            WorkingValues defaults;
+            FinishMachine(set[machine], defaults);
+        }
+    }
+    return set;
+}
+
+MonitoringConfigurationSet ReadLegacyMonSetupSections(std::string_view content, std::uint16_t server_index,
+                                                      ILogger& log, std::string_view source)
+{
     MonitoringConfigurationSet set;
     auto work = std::make_unique<std::array<WorkingValues, MachineSpecifier::kMachinesPerServer>>();
-    LineCursor lines(SplitTextLines(*text));
+    LineCursor lines(SplitTextLines(ServerFileText(content)));
     MachineSpecifier current(server_index, 0, 0);
 
     std::optional<std::string_view> line = lines.Next();
@@ -634,7 +648,7 @@ MonitoringConfigurationSet ReadLegacyMonSetup(const std::filesystem::path& path,
                 if (lines.AnyNonEmptyLeft())
                     log.LogError(fmt::format("Reading \"{}\" stopped at line {}: \"{}\" is no section header of a "
                                              "group 1-16 and a channel 1-8; the lines after it were not read",
-                                             path.string(), lines.Number(), *header));
+                                             source, lines.Number(), *header));
                 break;
             }
             current = *section;
@@ -646,7 +660,8 @@ MonitoringConfigurationSet ReadLegacyMonSetup(const std::filesystem::path& path,
         line = lines.Next();
     }
 
-    FinishMachines(set, *work, server_index);
+    for (auto& [machine, config] : set.machines)
+        FinishMachine(config, (*work)[SlotOf(machine)]);
     return set;
 }
 

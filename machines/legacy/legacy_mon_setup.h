@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 namespace ovra {
 
@@ -22,5 +23,13 @@ MonitoringConfigurationSet ReadLegacyMonSetup(const std::filesystem::path& path,
 // The same, reporting to `log` instead of the station's logger.
 MonitoringConfigurationSet ReadLegacyMonSetup(const std::filesystem::path& path, std::uint16_t server_index,
                                               bool* ok, ILogger& log);
+// The same for the content of such a file held in memory (its bytes as they
+// lie on disk); `source` names it in the error log. Always all 128 machines.
+MonitoringConfigurationSet ReadLegacyMonSetupContent(std::string_view content, std::uint16_t server_index,
+                                                     ILogger& log, std::string_view source);
+// Only the machines that content has tag lines for, each finished as the
+// whole reading finishes it; ReadLegacyMonSetupContent adds the others.
+MonitoringConfigurationSet ReadLegacyMonSetupSections(std::string_view content, std::uint16_t server_index,
+                                                      ILogger& log, std::string_view source);
 
 }  // namespace ovra

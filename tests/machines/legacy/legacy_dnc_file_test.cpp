@@ -1,3 +1,4 @@
+#include "machines/legacy/legacy_dnc_keys.h"
 #include "machines/log/logger.h"
 #include "machines/config/machine_configuration.h"
 #include "tests/machines/dnc_dump.h"
@@ -239,6 +240,26 @@ TEST_F(LegacyDncFile, CrLfAndLfFilesReadAlike)
     EXPECT_EQ(lathe.value_tp, 100);
     ASSERT_EQ(lathe.command_settings.commands.size(), 1u);  // the three-number line adds nothing
     EXPECT_EQ(lathe.command_settings.commands[0].update.state, StateId(0, StateKind::Alarm));
+}
+
+// The reading in memory is the one the file gets; its sections alone hold
+// only the machines the file has key lines for, each as the whole set has it.
+TEST_F(LegacyDncFile, ContentInMemoryReadsAsTheFileAndItsSectionsHoldTheNamedMachines)
+{
+    const std::string content = WithLineEnding(kServerFile, "\r\n") + "\x1A";
+    const MachineConfigurationSet file = Load(content);
+    const MachineConfigurationSet memory = MachineConfigurationSet::LegacyLoadDncContent(content, 3, log_, "mem");
+    EXPECT_THAT(test::DumpDifferences(test::DumpDncSet(file), test::DumpDncSet(memory)), IsEmpty());
+
+    const MachineConfigurationSet sections = ReadLegacyDncSections(content, 3, log_, "mem");
+    ASSERT_EQ(sections.machines.size(), 2u);
+    for (const auto& [machine, configuration] : sections.machines) {
+        SCOPED_TRACE(machine.Packed());
+        EXPECT_EQ(configuration.name, file.machines.at(machine).name);
+        EXPECT_EQ(test::DumpDnc(configuration.dnc), test::DumpDnc(file.machines.at(machine).dnc));
+    }
+    EXPECT_TRUE(sections.machines.contains(MachineSpecifier(3, 0, 0)));
+    EXPECT_TRUE(sections.machines.contains(MachineSpecifier(3, 2, 1)));
 }
 
 TEST_F(LegacyDncFile, AControlZInsideTheFileIsData)

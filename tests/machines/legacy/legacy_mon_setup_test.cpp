@@ -459,6 +459,26 @@ TEST(ReadLegacyMonSetup, FindsTheFileInAnyLetterCaseAndReadsCrLf)
     EXPECT_EQ(set.machines.at(MachineSpecifier(kServer, 1, 2)).required_good_parts, 4);
 }
 
+// The reading in memory is the one the file gets; its sections alone hold
+// only the machines the file has tag lines for, each finished as the whole
+// set has it.
+TEST(ReadLegacyMonSetup, ContentInMemoryReadsAsTheFileAndItsSectionsHoldTheNamedMachines)
+{
+    const std::string content = "DS:0\r\nMO:30\r\n\r\n2,3:\r\nXT:0\r\nRG:4\r\n\r\n99,1:\r\nDS:0\r\n\x1A";
+    const Read file = ReadContent(content);
+    RecordingLogger log;
+    const MonitoringConfigurationSet memory = ReadLegacyMonSetupContent(content, kServer, log, "mem");
+    EXPECT_TRUE(memory.machines == file.set.machines);
+    EXPECT_EQ(log.lines.size(), 1u);  // the damaged header, as for the file
+
+    const MonitoringConfigurationSet sections = ReadLegacyMonSetupSections(content, kServer, log, "mem");
+    ASSERT_EQ(sections.machines.size(), 2u);
+    for (const MachineSpecifier machine : {kFirst, MachineSpecifier(kServer, 1, 2)}) {
+        ASSERT_TRUE(sections.machines.contains(machine));
+        EXPECT_EQ(Describe(sections.machines.at(machine)), Describe(file.set.machines.at(machine)));
+    }
+}
+
 TEST(ReadLegacyMonSetup, SectionHeaders)
 {
     struct Case {

@@ -274,16 +274,13 @@ std::istream& ReadTypedElement(std::istream& in, ProgramElement& element, Transf
 
 namespace {
 
-// Reads a file as a Windows text stream would: CR LF comes back as LF, and a
-// 0x1A that is the file's last byte reads as its end. Seeks go to byte
-// positions.
+// Reads bytes as a Windows text stream would: CR LF comes back as LF, and a
+// 0x1A that is the last byte reads as the end. Seeks go to byte positions.
 class TextModeReader {
 public:
     static constexpr int kEnd = -1;
 
-    explicit TextModeReader(const std::filesystem::path& path) : in_(path, std::ios::binary) {}
-
-    bool IsOpen() const { return in_.is_open(); }
+    explicit TextModeReader(std::istream& in) : in_(in) {}
 
     int Get()
     {
@@ -301,7 +298,7 @@ public:
     }
 
 private:
-    std::ifstream in_;
+    std::istream& in_;
 };
 
 constexpr std::streamoff kProbeOffset = 128;
@@ -351,37 +348,40 @@ TransferFormat DetectByFixedPositions(TextModeReader& reader, TransferFormat fal
 
 }  // namespace
 
+TransferFormat DetectTransferFormat(std::istream& in)
+{
+    TransferFormat fallback = 0;
+    RewindStream(in);
+    std::array<char, 256> head{};
+    in.read(head.data(), head.size());
+    const auto got = static_cast<std::size_t>(in.gcount());
+    const std::string_view bytes(head.data(), got);
+    if (got > 0) {
+        if (bytes[0] == '\0') return 8;
+        if (bytes.starts_with("GBI")) {
+            in.clear();
+            in.seekg(kGbiMarkerSearchStart);
+            char c = 0;
+            while (in.get(c)) {
+                if (c == kGbiHeaderEnd) return 5;
+            }
+            fallback = 5;
+        } else if (bytes.starts_with("\x15\xA3") || bytes.starts_with("\x0E\x79")) {
+            return 9;
+        }
+    }
+    TextModeReader reader(in);
+    reader.Seek(0);
+    if (const auto marked = DetectByTextMarkers(reader)) return *marked;
+    return DetectByFixedPositions(reader, fallback);
+}
+
 TransferFormat DetectTransferFormat(const std::filesystem::path& path)
 {
     if (path.empty()) return 0;
-    TransferFormat fallback = 0;
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (in.is_open()) {
-            std::array<char, 256> head{};
-            in.read(head.data(), head.size());
-            const auto got = static_cast<std::size_t>(in.gcount());
-            const std::string_view bytes(head.data(), got);
-            if (got > 0) {
-                if (bytes[0] == '\0') return 8;
-                if (bytes.starts_with("GBI")) {
-                    in.clear();
-                    in.seekg(kGbiMarkerSearchStart);
-                    char c = 0;
-                    while (in.get(c)) {
-                        if (c == kGbiHeaderEnd) return 5;
-                    }
-                    fallback = 5;
-                } else if (bytes.starts_with("\x15\xA3") || bytes.starts_with("\x0E\x79")) {
-                    return 9;
-                }
-            }
-        }
-    }
-    TextModeReader reader(path);
-    if (!reader.IsOpen()) return fallback;
-    if (const auto marked = DetectByTextMarkers(reader)) return *marked;
-    return DetectByFixedPositions(reader, fallback);
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) return 0;
+    return DetectTransferFormat(in);
 }
 
 bool ReadFileLineAnyEnding(std::FILE* file, std::string& line)

@@ -77,6 +77,9 @@ std::istream& ReadTypedElement(std::istream& in, ProgramElement& element, Transf
 // Recognises the transfer format of a file from its first bytes; 0 when the
 // path is empty, the file cannot be read or nothing is recognised.
 TransferFormat DetectTransferFormat(const std::filesystem::path& path);
+// The same for the bytes of a seekable stream, read from its start; the
+// stream is left at no particular position.
+TransferFormat DetectTransferFormat(std::istream& in);
 
 // Opens a program file as a C stream, closed with fclose when the handle
 // goes; empty when the open failed. The stdio file service does the work.

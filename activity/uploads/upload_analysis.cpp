@@ -30,11 +30,16 @@ UploadAnalysis::UploadAnalysis(const MachineConfiguration& configuration, Transf
 
 void UploadAnalysis::ReadFile(const std::filesystem::path& path)
 {
-    if (format_ == 0)
-        format_ = DetectTransferFormat(path);
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return;
+    if (in)
+        ReadStream(in);
+}
+
+void UploadAnalysis::ReadStream(std::istream& in)
+{
+    if (format_ == 0)
+        format_ = DetectTransferFormat(in);
+    RewindStream(in);
     if (IsMazatrolFormat(format_)) {
         PositionElementStream(in, format_);
         ProgramElement element;

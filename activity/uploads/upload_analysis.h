@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,8 @@ public:
     // Resolves format 0 from the file, then feeds its elements (typed
     // formats 2 to 13) or its lines (every other format).
     void ReadFile(const std::filesystem::path& path);
+    // The same for the bytes of a seekable stream, read from its start.
+    void ReadStream(std::istream& in);
     void AddElement(const ProgramElement& element);
     void AddLine(std::string_view line);
     void SetFormat(TransferFormat format) { format_ = format; }

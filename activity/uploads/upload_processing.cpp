@@ -214,13 +214,7 @@ private:
         {
             std::ifstream in(data, std::ios::binary);
             std::ofstream out(converted.Path(), std::ios::binary | std::ios::trunc);
-            PositionElementStream(in, format);
-            WriteMazatrolHeader(out, target, analysis.Info(), {});
-            ProgramElement element;
-            while (ReadTypedElement(in, element, format)) {
-                if (element.kind != kElementUnknown)
-                    WriteProgramSeparator(out, element, target);
-            }
+            ConvertTypedUpload(in, out, format, target, analysis.Info());
         }
         if (ReplaceData(converted, data))
             analysis.SetFormat(target);
@@ -236,19 +230,9 @@ private:
         OvraTemporaryFile converted = NewOwnedTemporaryFile(paths_, dnc_.UploadFolderPath());
         {
             std::ofstream out(converted.Path(), std::ios::binary | std::ios::trunc);
-            const std::string& filter = dnc_.text_rf;
-            std::vector<NcToken> tokens;
-            std::string line;
-            while (ReadLineAnyEnding(in, line)) {
-                RestyleNcBlock(line, dnc_.receive, tokens);
-                if (!filter.empty() && line.starts_with(filter))
-                    continue;
-                lines_read_ = true;
-                if (!comment_seen_)
-                    comment_seen_ = HasCommentToken(tokens);
-                analysis.AddLine(line);
-                out << line << "\r\n";
-            }
+            const TextUploadLines lines = ConvertTextUpload(in, out, dnc_, analysis);
+            lines_read_ = lines.lines_read;
+            comment_seen_ = lines.comment_seen;
         }
         ReplaceData(converted, data);
     }
@@ -470,6 +454,38 @@ bool CopyBetweenTexts(std::istream& in, std::ostream& out, std::string_view star
     }
     end_match.Flush(write);
     return started;
+}
+
+TextUploadLines ConvertTextUpload(std::istream& in, std::ostream& out, const DncConfiguration& dnc,
+                                  UploadAnalysis& analysis)
+{
+    TextUploadLines lines;
+    const std::string& filter = dnc.text_rf;
+    std::vector<NcToken> tokens;
+    std::string line;
+    while (ReadLineAnyEnding(in, line)) {
+        RestyleNcBlock(line, dnc.receive, tokens);
+        if (!filter.empty() && line.starts_with(filter))
+            continue;
+        lines.lines_read = true;
+        if (!lines.comment_seen)
+            lines.comment_seen = HasCommentToken(tokens);
+        analysis.AddLine(line);
+        out << line << "\r\n";
+    }
+    return lines;
+}
+
+void ConvertTypedUpload(std::istream& in, std::ostream& out, TransferFormat format, TransferFormat target,
+                        const MazatrolProgramInfo& info)
+{
+    PositionElementStream(in, format);
+    WriteMazatrolHeader(out, target, info, {});
+    ProgramElement element;
+    while (ReadTypedElement(in, element, format)) {
+        if (element.kind != kElementUnknown)
+            WriteProgramSeparator(out, element, target);
+    }
 }
 
 std::uint8_t TargetFormatForModel(std::uint8_t format, std::uint8_t model)

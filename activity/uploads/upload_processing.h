@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activity/updates/machine_update_result.h"
+#include "activity/transfers/program_element.h"
 #include "activity/transfers/transfer_log.h"
 #include "foundation/time_ticks.h"
 #include "machines/registry/machine_runtime.h"
@@ -9,12 +10,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <vector>
 
 namespace ovra {
 
 class AppPathConfiguration;
 class MachineEntry;
+struct MazatrolProgramInfo;
+class UploadAnalysis;
+struct DncConfiguration;
 
 // What processing one upload gave.
 struct UploadOutcome {
@@ -49,6 +54,25 @@ TransferJournalEntry MakeUploadJournalEntry(TransferJournalEntry& record, Ticks 
 // written, when the start text never occurs.
 bool CopyBetweenTexts(std::istream& in, std::ostream& out, std::string_view start, bool keep_start,
                       std::string_view end, bool keep_end);
+
+// What the text conversion of an upload met.
+struct TextUploadLines {
+    bool lines_read = false;    // a line passed the receive filter
+    bool comment_seen = false;  // one of those lines holds a comment
+};
+
+// The text conversion of an upload: each line (LF, CR, CR LF or LF CR ending
+// it) restyled by the receive settings; a line that begins with the receive
+// filter text ("RF:") is dropped, the others go to the analysis and to `out`
+// with CR LF.
+TextUploadLines ConvertTextUpload(std::istream& in, std::ostream& out, const DncConfiguration& dnc,
+                                  UploadAnalysis& analysis);
+
+// The typed conversion of a Mazatrol upload from `format` to `target`: the
+// header for `target` with the element state of `info`, then every element
+// read in `format` that is not unknown.
+void ConvertTypedUpload(std::istream& in, std::ostream& out, TransferFormat format, TransferFormat target,
+                        const MazatrolProgramInfo& info);
 
 // The format a Mazatrol upload is converted to by the "GR:" model (1 to 6);
 // any other model keeps the format.

@@ -204,6 +204,9 @@ TEST(DetectTransferFormat, RecognisesEveryFormat)
     for (const DetectionCase& c : cases) {
         const auto path = dir.WriteFile("f" + std::to_string(index++), c.bytes);
         EXPECT_EQ(DetectTransferFormat(path), c.expected) << c.what;
+        std::istringstream in(c.bytes);
+        in.setstate(std::ios::eofbit);  // a stream read before
+        EXPECT_EQ(DetectTransferFormat(in), c.expected) << c.what << " in memory";
     }
     EXPECT_EQ(DetectTransferFormat(""), 0);
     EXPECT_EQ(DetectTransferFormat(dir.Path() / "missing"), 0);

@@ -3,6 +3,7 @@
 #include "activity/transfers/transfer_text_utilities.h"
 #include "foundation/no_case.h"
 #include "foundation/path_containment.h"
+#include "machines/config/dnc_configuration.h"
 
 #include <algorithm>
 #include <system_error>
@@ -45,6 +46,13 @@ std::size_t Utf8PrefixBytes(std::string_view text, std::size_t characters)
         --characters;
     }
     return pos;
+}
+
+std::optional<std::size_t> ProgramNumberLength(const DncConfiguration& dnc)
+{
+    if (dnc.value_rg < 0)
+        return std::nullopt;
+    return std::min(static_cast<std::size_t>(dnc.value_rg), kMaxProgramNameLength);
 }
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name)

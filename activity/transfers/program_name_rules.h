@@ -2,12 +2,25 @@
 
 #include "machines/config/remote_request_settings.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ovra {
+
+struct DncConfiguration;
+
+// The most characters a program name may get from the "RG:" length rule: a
+// file name holds no more.
+inline constexpr std::size_t kMaxProgramNameLength = 255;
+
+// The program-number length of "RG:"; nullopt when it sets none (negative).
+// A length beyond kMaxProgramNameLength is taken as that, so a damaged
+// setting cannot pad names to gigabytes.
+std::optional<std::size_t> ProgramNumberLength(const DncConfiguration& dnc);
 
 // Windows-style wildcard match of a whole file name: "*" any run, "?" exactly
 // one character (one UTF-8 sequence); ASCII letters compared without regard to

@@ -2,6 +2,7 @@
 
 #include "activity/part_numbers/command_matching.h"
 #include "activity/part_numbers/part_number_command.h"
+#include "activity/transfers/program_name_rules.h"
 #include "foundation/read_line.h"
 #include "machines/config/machine_configuration.h"
 
@@ -177,8 +178,8 @@ std::optional<std::string> ExtractProgramNumber(std::string_view text, const Dnc
         number.push_back(c);
     }
 
-    if (dnc.value_rg >= 0) {
-        const auto length = static_cast<std::size_t>(dnc.value_rg);
+    if (const std::optional<std::size_t> limit = ProgramNumberLength(dnc)) {
+        const std::size_t length = *limit;
         if (number.size() > length)
             number = dnc.flag_rg_greater ? number.substr(number.size() - length) : number.substr(0, length);
         else if (number.size() < length && dnc.flag_rg_less)

@@ -30,9 +30,10 @@ bool EntryExists(const fs::path& path, std::error_code& ec)
 // "RG:": cut to the length (its last characters with ">") or pad with "0" ("<").
 void ApplyLengthRule(const DncConfiguration& dnc, std::string& name)
 {
-    if (dnc.value_rg < 0)
+    const std::optional<std::size_t> limit = ProgramNumberLength(dnc);
+    if (!limit)
         return;
-    const auto length = static_cast<std::size_t>(dnc.value_rg);
+    const std::size_t length = *limit;
     const std::size_t count = Utf8CharacterCount(name);
     if (count > length) {
         if (dnc.flag_rg_greater)

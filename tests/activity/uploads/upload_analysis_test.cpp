@@ -1,4 +1,6 @@
 #include "activity/uploads/upload_analysis.h"
+
+#include "activity/transfers/program_name_rules.h"
 #include "activity/transfers/program_writers.h"
 #include "machines/config/machine_configuration.h"
 #include "tests/support/temp_dir.h"
@@ -90,6 +92,9 @@ TEST(ExtractProgramNumber, NumberRules)
         {"O0012", [](DncConfiguration& d) { d.flag_f0 = true; d.value_rg = 6; d.flag_rg_less = true; }, "000012"},
         {"O0012", [](DncConfiguration& d) { d.value_rg = 2; d.flag_rg_greater = true; }, "12"},
         {"O0012", [](DncConfiguration& d) { d.value_rg = 2; }, "00"},
+        // A length no file name has pads to the longest one, not to gigabytes.
+        {"O12", [](DncConfiguration& d) { d.value_rg = 2'000'000'000; d.flag_rg_less = true; },
+         std::string(kMaxProgramNameLength - 2, '0') + "12"},
         {"O0000", [](DncConfiguration& d) { d.flag_f0 = true; }, std::nullopt},
         {"O12;4", [](DncConfiguration& d) { d.char_xn = ';'; }, "12"},
         {"O12 D:SUB", [](DncConfiguration& d) { d.receive.text_5 = "D:"; d.flag_sc = true; }, "12 "},

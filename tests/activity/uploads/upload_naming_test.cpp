@@ -1,4 +1,5 @@
 #include "activity/uploads/upload_naming.h"
+
 #include "foundation/calendar.h"
 #include "foundation/path_containment.h"
 #include "tests/support/scoped_time_zone.h"
@@ -69,6 +70,13 @@ TEST_F(UploadNamingTest, ReceiveNamingRules)
             << c.label;
     }
     EXPECT_EQ(UploadTargetPath(dnc_, upload_, "", "", 14), fs::path());
+
+    // A length no file name has pads to the longest one, not to gigabytes;
+    // with its extension that is too long for a file: no target.
+    DncConfiguration damaged = dnc_;
+    damaged.value_rg = 2'000'000'000;
+    damaged.flag_rg_less = true;
+    EXPECT_EQ(UploadTargetPath(damaged, upload_, "12", "", 14), fs::path());
 }
 
 TEST_F(UploadNamingTest, HostileNamesAndSubFoldersGiveNoTarget)

@@ -191,6 +191,8 @@ TEST(TimeFormat, ParseDateTimeCombinesBothTexts)
     constexpr Ticks kLargest = std::numeric_limits<Ticks>::max() / kTicksPerSecond * kTicksPerSecond;
     EXPECT_EQ(ParseDateTime("1/1/24", "4294967295:4294967295:4294967295").time_of_day, kLargest);
     EXPECT_EQ(ParseDateTime("1/1/24", "99:99:99").time_of_day, (99 * 3600 + 99 * 60 + 99) * kTicksPerSecond);
+    EXPECT_EQ(ParseDateTime("", "4294967295:59:59").time_of_day, kLargest);
+    EXPECT_EQ(ParseDateTime("", "2222222222h").time_of_day, kLargest);  // a letter closes the hours
 }
 
 std::tm LocalTm(int year, int month, int day, int hour, int minute, int second)

@@ -37,6 +37,40 @@ std::uint32_t VersionPart(const JsonValue& value) {
 
 }  // namespace
 
+bool ReadMachineListFromJson(const JsonValue& reply, std::uint16_t server_index,
+                             const std::function<void(const std::string& name, const MachineSpecifier& machine)>& machine) {
+    const JsonValue& machines = reply.Member("machines");
+    const JsonValue& internal = reply.Member("internal");
+    if (!machines.IsArray() || !internal.IsObject()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < machines.Size(); ++i) {
+        const std::string name = machines.At(i).AsString("");
+        const JsonValue& place = internal.Member(std::string_view(name));
+        const int group = place.At(0).AsInt(-1);
+        const int channel = place.At(1).AsInt(-1);
+        if (group < 0 || group >= MachineSpecifier::kGroupCount || channel < 0 ||
+            channel >= MachineSpecifier::kChannelCount) {
+            continue;
+        }
+        machine(name, MachineSpecifier(server_index, static_cast<unsigned>(group), static_cast<unsigned>(channel)));
+    }
+    return true;
+}
+
+std::optional<PushedMachine> ReadPushFromJson(const JsonValue& push) {
+    const JsonValue& name = push.Member("machine");
+    if (!name.IsString()) {
+        return std::nullopt;
+    }
+    PushedMachine pushed{name.StringPayload(), std::nullopt};
+    const JsonValue& shift = push.Member("shift");
+    if (shift.IsObject() && shift.Member("department").IsString()) {
+        pushed.department = shift.Member("department").StringPayload();
+    }
+    return pushed;
+}
+
 std::uint8_t GetDeviceTypeCode(std::string_view utf8_name) {
     static const std::array<std::string, 17> names = [] {
         std::array<std::string, 17> converted;

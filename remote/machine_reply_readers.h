@@ -4,8 +4,12 @@
 #include "machines/history/cycle_counts.h"
 #include "machines/registry/machine_update.h"
 #include "machines/production/override_input.h"
+#include "machines/registry/machine_specifier.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +18,24 @@ namespace ovra {
 class JsonValue;
 class MachineEntry;
 class MachineHistory;
+
+// Calls `machine` with each name of a machine list reply and the machine of
+// server `server_index` its place in "internal" gives, in list order; a name
+// whose place is missing or outside groups 0-15 and channels 0-7 is left
+// out. False, calling nothing, when "machines" is no array or "internal" no
+// object: such a list does not bring the server online. Lists of millions of
+// names are read without a copy of them.
+bool ReadMachineListFromJson(const JsonValue& reply, std::uint16_t server_index,
+                             const std::function<void(const std::string& name, const MachineSpecifier& machine)>& machine);
+
+// What a message pushed over a server's WebSocket names: the machine, and the
+// department when "shift" is an object whose "department" is text.
+struct PushedMachine {
+    std::string machine;
+    std::optional<std::string> department;
+};
+// nullopt when "machine" is no text.
+std::optional<PushedMachine> ReadPushFromJson(const JsonValue& push);
 
 // The code of a kind of monitoring hardware from the name a server reports
 // (exact, case-sensitive UTF-8 bytes); 0 for a name not in the table.

@@ -293,23 +293,8 @@ void RemoteServerClient::OnMachinesReply(std::size_t server_index, std::string b
     if (!parsed) {
         return;
     }
-    const JsonValue& machines = parsed->Member("machines");
-    const JsonValue& internal = parsed->Member("internal");
-    if (!machines.IsArray() || !internal.IsObject()) {
-        return;
-    }
     std::set<MachineSpecifier> asked;
-    for (std::size_t i = 0; i < machines.Size(); ++i) {
-        const std::string name = machines.At(i).AsString("");
-        const JsonValue& place = internal.Member(std::string_view(name));
-        const int group = place.At(0).AsInt(-1);
-        const int channel = place.At(1).AsInt(-1);
-        if (group < 0 || group >= MachineSpecifier::kGroupCount || channel < 0 ||
-            channel >= MachineSpecifier::kChannelCount) {
-            continue;
-        }
-        const MachineSpecifier machine(static_cast<std::uint16_t>(server_index), static_cast<unsigned>(group),
-                                       static_cast<unsigned>(channel));
+    const auto take = [&](const std::string& name, const MachineSpecifier& machine) {
         {
             const LockedMachine locked(services_.registry->GetMachine(machine));
             locked.RawConfiguration().name = name;
@@ -318,6 +303,9 @@ void RemoteServerClient::OnMachinesReply(std::size_t server_index, std::string b
         if (asked.insert(machine).second) {
             road_->InitializeMachine(machine);
         }
+    };
+    if (!ReadMachineListFromJson(*parsed, static_cast<std::uint16_t>(server_index), take)) {
+        return;
     }
     services_.online_flags->Set(server_index, true);
     OpenServerWebsocket(server_index);
@@ -382,19 +370,16 @@ void RemoteServerClient::OnWebsocketMessage(std::size_t server_index, std::uint6
     if (!parsed) {
         return;
     }
-    const JsonValue& push = *parsed;
-    const JsonValue& name = push.Member("machine");
-    if (!name.IsString()) {
+    const auto push = ReadPushFromJson(*parsed);
+    if (!push) {
         return;
     }
-    auto machine = FindServerMachineByName(*services_.registry, server_index, name.StringPayload());
+    auto machine = FindServerMachineByName(*services_.registry, server_index, push->machine);
     if (!machine) {
         return;
     }
-    const JsonValue& department = push.Member("shift").Member("department");
-    if (push.Member("shift").IsObject() && department.IsString()) {
-        StoreMachineShift(services_.registry->GetMachine(*machine),
-                          services_.departments->Get(department.StringPayload()));
+    if (push->department) {
+        StoreMachineShift(services_.registry->GetMachine(*machine), services_.departments->Get(*push->department));
     }
     UpdateHistory(*machine);
 }

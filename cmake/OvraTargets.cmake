@@ -78,8 +78,12 @@ function(ovra_test subsystem)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} ovra_test_support GTest::gmock GTest::gtest_main)
   ovra_warnings(${target})
+  # NO_PRETTY_VALUES: a parameterised test is named by its name generator (or
+  # index), never by its printed parameter, so names stay the same from build
+  # to build and `ctest -R` can follow them.
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     # Discovery hands properties on as single values: one variable, one label
     # here; more labels go through a TEST_INCLUDE_FILES script (tests/serial).
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS ${subsystem})

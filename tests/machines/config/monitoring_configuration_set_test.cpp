@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -41,6 +42,10 @@ struct ReadCase {
     const char* name;
     std::string content;
 };
+
+// A case prints as its name: printed as bytes it would show addresses, and
+// the test names that ctest takes from the listing would change every build.
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
 
 class JsonMonitoringSetOfAnyShape : public testing::TestWithParam<ReadCase> {};
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,10 @@ struct TagCase {
     std::string lines;  // tag lines of machine 1,1
     std::function<void(MonitoringConfiguration&)> expect;  // applied to the baseline
 };
+
+// A case prints as its name: printed as bytes it would show addresses, and
+// the test names that ctest takes from the listing would change every build.
+void PrintTo(const TagCase& c, std::ostream* out) { *out << c.name; }
 
 class MonSetupTag : public testing::TestWithParam<TagCase> {};
 

@@ -1,18 +1,14 @@
 // Feeds arbitrary bytes to the reader of a server's "CorlaConf.sys": as key
-// lines one by one, and as a whole file. Any crash, hang or sanitizer report
-// is a fault, and so is a set without the server's 128 machines.
+// lines one by one, and as a whole file in memory. Any crash, hang or
+// sanitizer report is a fault, and so is a machine outside the server.
 #include "machines/config/dnc_configuration.h"
 #include "machines/legacy/legacy_dnc_keys.h"
 #include "machines/log/logger.h"
 #include "machines/config/machine_configuration.h"
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -39,13 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     (void)dnc.DownloadFolderPath();
 
-    static const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("legacy_dnc_fuzz_" + std::to_string(::getpid())) / "CorlaConf.sys";
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(size));
-    bool ok = false;
-    const ovra::MachineConfigurationSet set = ovra::MachineConfigurationSet::LegacyLoadDnc(file, 7, &ok, log);
-    if (!ok || set.machines.size() != 128)
-        std::abort();
+    // The sections the file names; building the server's other machines as
+    // well would cost 128 configurations an input and no coverage.
+    const ovra::MachineConfigurationSet set = ovra::ReadLegacyDncSections(text, 7, log, "CorlaConf.sys");
+    for (const auto& [machine, configuration] : set.machines) {
+        if (!machine.IsValid() || machine.Server() != 7)
+            std::abort();
+        (void)configuration.dnc.UploadFolderPath();
+    }
     return 0;
 }

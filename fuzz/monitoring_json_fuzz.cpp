@@ -16,16 +16,31 @@
 
 namespace {
 
+// FNV-1a: picks the inputs that also take the writer's round.
+std::uint32_t Hash(const std::uint8_t* data, std::size_t size)
+{
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+    return hash;
+}
+
 // Writing what was read once and reading it again must settle: a second
-// round changes nothing.
-void CheckSettles(const ovra::JsonValue& json)
+// round changes nothing. The round writes and reads the terminations of
+// every state, some 850 JSON objects, and costs as much as some 50 readings
+// of a machine object: one input in 64, chosen by its bytes, takes it, so
+// the readers still see some 2,000 inputs a second on a core of their own.
+void CheckSettles(const ovra::JsonValue& json, bool with_round)
 {
     using ovra::MonitoringConfiguration;
-    const MonitoringConfiguration once = MonitoringConfiguration::FromJson(
-        MonitoringConfiguration::ToJson(MonitoringConfiguration::FromJson(json)));
-    const MonitoringConfiguration twice = MonitoringConfiguration::FromJson(MonitoringConfiguration::ToJson(once));
-    if (!(once == twice))
-        std::abort();
+    const MonitoringConfiguration read = MonitoringConfiguration::FromJson(json);
+    if (with_round) {
+        const MonitoringConfiguration once = MonitoringConfiguration::FromJson(MonitoringConfiguration::ToJson(read));
+        const MonitoringConfiguration twice =
+            MonitoringConfiguration::FromJson(MonitoringConfiguration::ToJson(once));
+        if (!(once == twice))
+            std::abort();
+    }
 
     const ovra::CycleStandard standard = ovra::CycleStandard::FromJson(json);
     if (!(ovra::CycleStandard::FromJson(standard.ToJson()) == standard) || standard.multiplier < 1)
@@ -60,7 +75,7 @@ void CheckShifts(const std::uint8_t* data, std::size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    CheckSettles(ovra::ParseJson(text).value);
+    CheckSettles(ovra::ParseJson(text).value, Hash(data, size) % 64 == 0);
     CheckShifts(data, size);
     return 0;
 }

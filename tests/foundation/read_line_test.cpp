@@ -35,6 +35,28 @@ private:
     std::size_t next_ = 0;
 };
 
+// Keeps no get area: every byte comes through underflow and uflow.
+class UnbufferedBuffer : public std::streambuf {
+public:
+    explicit UnbufferedBuffer(std::string bytes) : bytes_(std::move(bytes)) {}
+
+protected:
+    int_type underflow() override
+    {
+        return next_ < bytes_.size() ? traits_type::to_int_type(bytes_[next_]) : traits_type::eof();
+    }
+    int_type uflow() override
+    {
+        const int_type ch = underflow();
+        next_ += next_ < bytes_.size();
+        return ch;
+    }
+
+private:
+    std::string bytes_;
+    std::size_t next_ = 0;
+};
+
 std::vector<std::string> ReadAll(std::istream& in)
 {
     std::vector<std::string> lines;
@@ -71,6 +93,34 @@ TEST(ReadLineAnyEnding, EveryEndingAtEveryBufferSplit)
             std::istream in(&buffer);
             EXPECT_EQ(ReadAll(in), c.lines);
             EXPECT_TRUE(in.eof());
+        }
+        SCOPED_TRACE(std::string(c.what) + ", unbuffered");
+        UnbufferedBuffer unbuffered(c.input);
+        std::istream in(&unbuffered);
+        EXPECT_EQ(ReadAll(in), c.lines);
+        EXPECT_TRUE(in.eof());
+    }
+}
+
+// Lines long enough that their ends fall at every place of a 16-byte step of
+// the scan, also when the buffer holds many lines at once.
+TEST(ReadLineAnyEnding, EndsAtEveryPlaceOfALongBuffer)
+{
+    for (const std::string ending : {"\n", "\r", "\r\n", "\n\r"}) {
+        std::string input;
+        std::vector<std::string> expected;
+        for (std::size_t length = 0; length <= 40; ++length) {
+            std::string line(length, 'x');
+            if (length > 0)
+                line[length - 1] = static_cast<char>(0x80 + length);  // high bytes are no line end
+            input += line + ending;
+            expected.push_back(line);
+        }
+        for (const std::size_t chunk : {std::size_t{7}, std::size_t{16}, std::size_t{33}, input.size()}) {
+            SCOPED_TRACE("ending " + std::to_string(ending.size()) + " bytes, chunk " + std::to_string(chunk));
+            ChunkedBuffer buffer(input, chunk);
+            std::istream in(&buffer);
+            EXPECT_EQ(ReadAll(in), expected);
         }
     }
 }

@@ -1,4 +1,4 @@
 # The backplot's golden programs and series.
 target_compile_definitions(ovra_editor_tests PRIVATE OVRA_BACKPLOT_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/editor/backplot/data")
-# The calculator windows run offscreen.
+# The calculator windows and the editor's frames run offscreen.
 target_link_libraries(ovra_editor_tests PRIVATE ovra_test_support_ui)

@@ -1,0 +1,137 @@
+#include "editor/frame/editor_document_template.h"
+
+#include "editor/frame/child_frame.h"
+#include "editor/view/text_edit_view.h"
+#include "nc/text_edit_document.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/qt_text.h"
+
+#include <QMdiArea>
+#include <QStyle>
+
+#include <algorithm>
+#include <system_error>
+
+namespace ovra {
+
+std::string_view EditorDocumentTemplate::DocumentName()
+{
+    const std::size_t start = kDocString.find('\n') + 1;
+    return kDocString.substr(start, kDocString.find('\n', start) - start);
+}
+
+EditorDocumentTemplate::~EditorDocumentTemplate()
+{
+    // Frames that outlive the template must not call back into it.
+    for (const OpenFrame& open : frames_) {
+        open.frame->SetDestroyHook({});
+        open.frame->SetCloseHook({});
+    }
+}
+
+CChildFrame* EditorDocumentTemplate::FindOpenFile(const std::filesystem::path& path,
+                                                  const std::filesystem::path& canonical) const
+{
+    for (const OpenFrame& open : frames_) {
+        if (open.canonical == canonical)
+            return open.frame;
+        // Another hard link, or a mount of the same folder elsewhere.
+        std::error_code error;
+        if (std::filesystem::equivalent(path, open.frame->PathName(), error) && !error)
+            return open.frame;
+    }
+    return nullptr;
+}
+
+TextEditDocument* EditorDocumentTemplate::OpenDocumentFile(const std::filesystem::path& path)
+{
+    if (area_ == nullptr || path.empty())
+        return nullptr;
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error)
+        absolute = path;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
+    if (error)
+        canonical = absolute.lexically_normal();
+
+    if (CChildFrame* open = FindOpenFile(absolute, canonical)) {
+        if (open->isMinimized())
+            open->showNormal();
+        area_->setActiveSubWindow(open);
+        return &open->GetDocument();
+    }
+
+    auto document = std::make_unique<TextEditDocument>();
+    if (const DocumentFileResult result = document->OnOpenDocument(absolute); !result) {
+        ShowMessageBox(Utf8ToQString(result.message), MessageButtons::Ok, MessageIcon::Warning);
+        return nullptr;
+    }
+    auto* frame = new CChildFrame(std::move(document), absolute);
+    frame->SetDestroyHook([this](CChildFrame* gone) { Forget(gone); });
+    frame->SetCloseHook([this] {
+        if (frame_close_hook_)
+            frame_close_hook_();
+    });
+    frames_.push_back({frame, std::move(canonical)});
+    area_->addSubWindow(frame);
+    PlaceNewFrame(*frame, frames_.size() - 1);
+    frame->show();
+    area_->setActiveSubWindow(frame);
+    return &frame->GetDocument();
+}
+
+// New frames cascade from the top left corner, one title bar lower and
+// further right each, at three quarters of the MDI area's size, and start
+// over at the corner when the next would not fit.
+void EditorDocumentTemplate::PlaceNewFrame(CChildFrame& frame, std::size_t index) const
+{
+    const QSize size(area_->width() * 3 / 4, area_->height() * 3 / 4);
+    const int step = std::max(frame.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &frame), 1);
+    const int room = std::min(area_->width() - size.width(), area_->height() - size.height());
+    const auto places = static_cast<std::size_t>(std::max(room / step, 0)) + 1;
+    const int offset = static_cast<int>(index % places) * step;
+    frame.setGeometry(QRect(QPoint(offset, offset), size));
+}
+
+void EditorDocumentTemplate::Forget(CChildFrame* frame)
+{
+    std::erase_if(frames_, [frame](const OpenFrame& open) { return open.frame == frame; });
+}
+
+DocumentPosition EditorDocumentTemplate::GetFirstDocPosition() const
+{
+    return {0, !frames_.empty()};
+}
+
+TextEditDocument* EditorDocumentTemplate::GetNextDoc(DocumentPosition& position) const
+{
+    if (!position.valid || position.index >= frames_.size()) {
+        position.valid = false;
+        return nullptr;
+    }
+    TextEditDocument* document = &frames_[position.index].frame->GetDocument();
+    ++position.index;
+    position.valid = position.index < frames_.size();
+    return document;
+}
+
+CChildFrame* EditorDocumentTemplate::FrameOf(const TextEditDocument& document) const
+{
+    const auto found = std::find_if(frames_.begin(), frames_.end(),
+                                    [&](const OpenFrame& open) { return &open.frame->GetDocument() == &document; });
+    return found == frames_.end() ? nullptr : found->frame;
+}
+
+TextEditView* EditorDocumentTemplate::GetEditView(const TextEditDocument& document) const
+{
+    CChildFrame* frame = FrameOf(document);
+    return frame == nullptr ? nullptr : frame->GetEditView();
+}
+
+TextEditPlot* EditorDocumentTemplate::GetPlotView(const TextEditDocument&) const
+{
+    return nullptr;
+}
+
+}  // namespace ovra

@@ -1,35 +1,115 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QApplication;
+class QSettings;
+class QTimer;
 
 namespace ovra {
 
+class AppPathConfiguration;
 class CalculatorWindows;
 class CMainFrame;
 class DashboardRegistry;
+class EditorDocumentTemplate;
+class HandOverListener;
+class HttpClientManager;
+class ILogger;
+class MachineRegistry;
+class PendingOpenSet;
+class RecentFileList;
+class RemoteServerClient;
+class SerialConnectionManager;
+class ServerOnlineFlags;
+class SessionState;
+class SingleInstance;
+class StationSettings;
+class TextEditDocument;
+class TextEditPlot;
+class TextEditView;
+struct DocumentPosition;
 
-// The application object. It owns the QApplication and the main frame.
-// main() keeps it as a local variable, so it is destroyed (stopping the
-// connection managers and joining their threads) before the process-wide
-// function-local objects (registry, logger, folders) that those threads use.
+// The application object. main() keeps it as a local variable, so it is
+// destroyed (stopping the connection managers and joining their threads)
+// before the process-wide function-local objects (registry, logger, folders)
+// that those threads use.
+//
+// It makes the QApplication only when none exists yet: a test that made its
+// own keeps it.
 class COVRADNCApp {
 public:
+    // What start-up takes from outside. Every member left empty is the
+    // process-wide object; tests put in their own (a program folder of
+    // their own, a quiet logger, quick time-outs).
+    struct Services {
+        std::shared_ptr<AppPathConfiguration> folders;  // the program folder and the server list
+        MachineRegistry* registry = nullptr;
+        SessionState* session = nullptr;
+        std::shared_ptr<ILogger> logger;
+        std::shared_ptr<QSettings> profile;    // where the recent-file list is kept
+        std::function<std::shared_ptr<HttpClientManager>()> make_http_manager;  // empty: default time-outs
+        std::string instance_name;             // empty: the executable's file name without extension
+        std::filesystem::path runtime_folder;  // of the hand-over socket; empty: the user's
+        std::chrono::milliseconds hand_over_wait{10000};  // a second start's wait for the first
+    };
+
     COVRADNCApp(int& argc, char** argv);
+    COVRADNCApp(int& argc, char** argv, Services services);
     ~COVRADNCApp();
     COVRADNCApp(const COVRADNCApp&) = delete;
     COVRADNCApp& operator=(const COVRADNCApp&) = delete;
 
-    // Creates and shows the main frame; false when it could not be made.
+    // The start-up sequence. True: run the event loop. False: end the program,
+    // either because this start handed over to a running instance
+    // (EndedAsSecondStart) or because the main frame could not be made.
     bool InitInstance();
+    bool EndedAsSecondStart() const { return second_start_; }
 
     // InitInstance, then the event loop; returns the process exit code.
     int Run();
 
+    // The idle pass: opens each name of the PendingOpenSet that is a regular
+    // file (or a link to one) in the editor at line 0, and empties the set.
+    // Armed as a zero-time timer whenever the set gains names.
+    void OnIdle();
+
+    // --- editor documents ---
+    // Opens the file in the editor, or activates it when it is open; null
+    // when it cannot be opened (the editor said why).
+    TextEditDocument* OpenEditorDocument(const std::filesystem::path& path, int line);
+    DocumentPosition FirstDocumentPosition() const;
+    TextEditDocument* GetNextDocument(DocumentPosition& position) const;
+    std::size_t CountOpenDocuments() const;
+    TextEditView* GetEditView(const TextEditDocument& document) const;
+    TextEditPlot* GetPlotView(const TextEditDocument& document) const;
+    EditorDocumentTemplate& GetDocumentTemplate() const { return *document_template_; }
+
+    // --- what the application owns ---
     CMainFrame* MainFrame() const { return main_frame_.get(); }
     // The live dashboards: made with the application, gone after the frame.
     DashboardRegistry& GetDashboardRegistry() const { return *dashboard_registry_; }
+    StationSettings& Settings() const { return *settings_; }
+    AppPathConfiguration& Folders() const { return *services_.folders; }
+    PendingOpenSet& GetPendingOpenSet() const { return *pending_open_; }
+    RecentFileList& GetRecentFileList() const { return *recent_files_; }
+    // MonitoringFolder: the servers' shift files, fixed at start-up.
+    const std::filesystem::path& MonitoringFolder() const { return monitoring_folder_; }
+    // The hand-over socket this instance listens on, while it does.
+    bool IsTakingHandOvers() const;
+    const SingleInstance* GetSingleInstance() const { return single_instance_.get(); }
+
+    // Null before start-up made them, and after shut-down released them.
+    std::shared_ptr<HttpClientManager> GetHttpClientManager() const { return http_manager_; }
+    std::shared_ptr<SerialConnectionManager> GetSerialConnectionManager() const { return serial_manager_; }
+    std::shared_ptr<RemoteServerClient> GetRemoteServerClient() const { return remote_client_; }
+    ServerOnlineFlags* GetServerOnlineFlags() const { return online_flags_.get(); }
 
     // The calculator and reference-table commands of the "&Tools" menu
     // (CalculatorCommands(): 32993 "&RPM" ...): opens the command's window,
@@ -46,10 +126,32 @@ public:
     void OnCalculator();
 
 private:
-    std::unique_ptr<QApplication> application_;
+    bool HandOverToFirstInstance(const std::vector<std::string>& arguments);
+    void CreateMainFrame();
+    void TakeHandOvers();
+    void RaiseMainFrame();
+    void StartRemoteClient();
+
+    Services services_;
+    std::unique_ptr<QApplication> application_;  // null when the process had one already
+    std::vector<std::string> arguments_;         // after the program name
+    bool second_start_ = false;
+
+    std::unique_ptr<StationSettings> settings_;
     std::unique_ptr<DashboardRegistry> dashboard_registry_;
+    std::unique_ptr<PendingOpenSet> pending_open_;
+    std::unique_ptr<QTimer> idle_timer_;
+    std::unique_ptr<RecentFileList> recent_files_;
+    std::filesystem::path monitoring_folder_;
+    std::unique_ptr<SingleInstance> single_instance_;
+    std::unique_ptr<HandOverListener> hand_over_listener_;
+    std::unique_ptr<EditorDocumentTemplate> document_template_;
     std::unique_ptr<CMainFrame> main_frame_;
-    // Declared last: its windows go before the frame and the QApplication.
+
+    std::unique_ptr<ServerOnlineFlags> online_flags_;
+    std::shared_ptr<HttpClientManager> http_manager_;
+    std::shared_ptr<SerialConnectionManager> serial_manager_;
+    std::shared_ptr<RemoteServerClient> remote_client_;
     std::unique_ptr<CalculatorWindows> calculator_windows_;
 };
 

@@ -1,5 +1,10 @@
-# The frame's tick and dashboard hosting talk to fake servers.
-target_link_libraries(ovra_shell_tests PRIVATE ovra_fake_server)
+# The frame's tick and dashboard hosting talk to fake servers; the start-up
+# tests show the frame offscreen.
+target_link_libraries(ovra_shell_tests PRIVATE ovra_fake_server ovra_test_support_ui)
+
+# The start-up tests also run the built program itself, twice and more.
+add_dependencies(ovra_shell_tests ovradnclt)
+target_compile_definitions(ovra_shell_tests PRIVATE OVRADNCLT_EXECUTABLE="$<TARGET_FILE:ovradnclt>")
 
 # Those suites run the network thread, so they also carry the "threads" label
 # (tools/tsan.sh).

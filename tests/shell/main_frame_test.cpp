@@ -1,5 +1,6 @@
 #include "shell/main_frame.h"
 #include "shell/ovradnc_app.h"
+#include "tests/shell/startup/station_start.h"
 
 #include <QMdiArea>
 
@@ -8,14 +9,13 @@
 namespace ovra {
 namespace {
 
-TEST(MainFrame, StartsOffscreenWithTheTitleAndCloses)
+class MainFrame : public test::StationStart {};
+
+TEST_F(MainFrame, StartsOffscreenWithTheTitleAndCloses)
 {
-    int argc = 1;
-    char name[] = "ovradnclt";
-    char* argv[] = {name, nullptr};
-    COVRADNCApp app(argc, argv);
-    ASSERT_TRUE(app.InitInstance());
-    CMainFrame* frame = app.MainFrame();
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance());
+    CMainFrame* frame = app->MainFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->windowTitle().toStdString(), "OvraDNC LT");
     EXPECT_TRUE(frame->isVisible());

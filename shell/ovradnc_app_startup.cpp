@@ -5,6 +5,7 @@
 #include "activity/updates/runtime_sync.h"
 #include "editor/frame/editor_document_template.h"
 #include "foundation/app_path_configuration.h"
+#include "machines/config/server_folders.h"
 #include "platform/ui/window_message.h"
 #include "remote/http_client_manager.h"
 #include "remote/remote_server_client.h"
@@ -19,7 +20,6 @@
 #include "shell/startup/command_line.h"
 #include "shell/startup/hand_over_client.h"
 #include "shell/startup/hand_over_listener.h"
-#include "shell/startup/monitoring_folder.h"
 #include "shell/startup/pending_open_set.h"
 #include "shell/startup/recent_file_list.h"
 #include "shell/startup/single_instance.h"
@@ -64,8 +64,8 @@ bool COVRADNCApp::InitInstance()
     settings_->LoadSettingsFiles();
     LoadSerialSetups(Folders().GetSetupFolder());
 
-    // 9.
-    monitoring_folder_ = FindMonitoringFolder(Folders());
+    // 9. The first server's shift files.
+    monitoring_folder_ = ServerMonitoringFolder(Folders(), 0);
 
     // 10.
     recent_files_->Load();

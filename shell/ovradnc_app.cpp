@@ -20,7 +20,6 @@
 #include "shell/startup/single_instance.h"
 
 #include <QApplication>
-#include <QSettings>
 #include <QTimer>
 
 namespace ovra {
@@ -42,8 +41,6 @@ COVRADNCApp::COVRADNCApp(int& argc, char** argv, Services services) : services_(
         services_.registry = &GetMachineRegistry();
     if (services_.session == nullptr)
         services_.session = &SessionState::Instance();
-    if (services_.profile == nullptr)
-        services_.profile = StationProfile();
     if (services_.instance_name.empty())
         services_.instance_name = ModuleFilePath().stem().string();
     if (services_.instance_name.empty())
@@ -60,7 +57,7 @@ COVRADNCApp::COVRADNCApp(int& argc, char** argv, Services services) : services_(
     QObject::connect(idle_timer_.get(), &QTimer::timeout, [this] { OnIdle(); });
     pending_open_->SetAddedHook([this] { idle_timer_->start(); });
 
-    recent_files_ = std::make_unique<RecentFileList>(services_.profile);
+    recent_files_ = std::make_unique<RecentFileList>(nullptr);  // the profile's list from start-up on
     document_template_ = std::make_unique<EditorDocumentTemplate>();
     calculator_windows_ = std::make_unique<CalculatorWindows>();
 }

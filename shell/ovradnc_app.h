@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/startup/hand_over_client.h"
+
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -53,11 +55,11 @@ public:
         MachineRegistry* registry = nullptr;
         SessionState* session = nullptr;
         std::shared_ptr<ILogger> logger;
-        std::shared_ptr<QSettings> profile;    // where the recent-file list is kept
+        std::shared_ptr<QSettings> profile;    // where the recent-file list is kept; empty: StationProfile()
         std::function<std::shared_ptr<HttpClientManager>()> make_http_manager;  // empty: default time-outs
         std::string instance_name;             // empty: the executable's file name without extension
         std::filesystem::path runtime_folder;  // of the hand-over socket; empty: the user's
-        std::chrono::milliseconds hand_over_wait{10000};  // a second start's wait for the first
+        std::chrono::milliseconds hand_over_wait = HandOverClient::kWait;  // a second start's wait for the first
     };
 
     COVRADNCApp(int& argc, char** argv);

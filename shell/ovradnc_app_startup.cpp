@@ -67,7 +67,9 @@ bool COVRADNCApp::InitInstance()
     // 9. The first server's shift files.
     monitoring_folder_ = ServerMonitoringFolder(Folders(), 0);
 
-    // 10.
+    // 10. The profile is opened only here, so that an application object that
+    // never starts never reads it.
+    recent_files_ = std::make_unique<RecentFileList>(services_.profile ? services_.profile : StationProfile());
     recent_files_->Load();
 
     // 11. The editor's document template exists with the application; its

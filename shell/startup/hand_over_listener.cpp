@@ -43,11 +43,6 @@ bool HandOverListener::IsListening() const
     return server_ != nullptr && server_->isListening();
 }
 
-void HandOverListener::Close()
-{
-    server_.reset();  // its connections are its children
-}
-
 void HandOverListener::Accept()
 {
     while (server_ != nullptr && server_->hasPendingConnections()) {

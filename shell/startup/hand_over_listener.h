@@ -35,8 +35,6 @@ public:
     // it cannot; the program then runs without taking hand-overs.
     bool Listen(const std::filesystem::path& socket);
     bool IsListening() const;
-    // Stops taking connections; those open are dropped.
-    void Close();
 
 private:
     struct Connection;

@@ -28,7 +28,6 @@ public:
     void Add(const std::filesystem::path& path);
 
     const std::vector<std::filesystem::path>& Files() const { return files_; }
-    std::size_t Capacity() const { return capacity_; }
 
 private:
     void Save();

@@ -1,10 +1,5 @@
-# The frame's tick and dashboard hosting talk to fake servers; the start-up
-# tests show the frame offscreen.
-target_link_libraries(ovra_shell_tests PRIVATE ovra_fake_server ovra_test_support_ui)
-
-# The start-up tests also run the built program itself, twice and more.
-add_dependencies(ovra_shell_tests ovradnclt)
-target_compile_definitions(ovra_shell_tests PRIVATE OVRADNCLT_EXECUTABLE="$<TARGET_FILE:ovradnclt>")
+# The frame's tick and dashboard hosting talk to fake servers.
+target_link_libraries(ovra_shell_tests PRIVATE ovra_fake_server)
 
 # Those suites run the network thread, so they also carry the "threads" label
 # (tools/tsan.sh).
@@ -19,3 +14,7 @@ set_target_properties(ovra_shell_tests PROPERTIES AUTORCC ON)
 # The password tests check files written by the password tool.
 add_dependencies(ovra_shell_tests ovradnc_psw)
 target_compile_definitions(ovra_shell_tests PRIVATE OVRA_PSW_TOOL="$<TARGET_FILE:ovradnc_psw>")
+
+# The start-up tests also run the built program itself, twice and more.
+add_dependencies(ovra_shell_tests ovradnclt)
+target_compile_definitions(ovra_shell_tests PRIVATE OVRADNCLT_EXECUTABLE="$<TARGET_FILE:ovradnclt>")

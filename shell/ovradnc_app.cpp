@@ -54,7 +54,7 @@ COVRADNCApp::COVRADNCApp(int& argc, char** argv, Services services) : services_(
     idle_timer_ = std::make_unique<QTimer>();
     idle_timer_->setSingleShot(true);
     idle_timer_->setInterval(0);
-    QObject::connect(idle_timer_.get(), &QTimer::timeout, [this] { OnIdle(); });
+    QObject::connect(idle_timer_.get(), &QTimer::timeout, idle_timer_.get(), [this] { OnIdle(); });
     pending_open_->SetAddedHook([this] { idle_timer_->start(); });
 
     recent_files_ = std::make_unique<RecentFileList>(nullptr);  // the profile's list from start-up on

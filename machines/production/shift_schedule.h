@@ -84,6 +84,12 @@ struct ShiftPosition {
     // The share of the shift's working time (breaks excluded) elapsed at t;
     // absent when t lies outside the shift or the shift has no working time.
     std::optional<double> ElapsedFraction(Ticks t) const;
+    // The share of the shift's whole length elapsed at t, breaks counted as
+    // elapsed time: (t - day start - start) / length for day start + start
+    // <= t < day start + start + length. Absent outside the shift, for t
+    // before the day start and for a shift of no length. The shift displays'
+    // progress fill uses it; working-time figures use ElapsedFraction.
+    std::optional<double> ElapsedRatio(Ticks t) const;
 
     friend bool operator==(const ShiftPosition&, const ShiftPosition&) = default;
 };

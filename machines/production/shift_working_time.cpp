@@ -53,4 +53,15 @@ std::optional<double> ShiftPosition::ElapsedFraction(Ticks t) const
     return static_cast<double>(elapsed) / static_cast<double>(working);
 }
 
+std::optional<double> ShiftPosition::ElapsedRatio(Ticks t) const
+{
+    if (t < day_start || shift.length == 0)
+        return std::nullopt;
+    const Ticks a = TicksBetween(day_start, t);
+    // A negative length leaves no time inside the shift.
+    if (a < shift.start || a >= SaturatingAddTicks(shift.start, shift.length))
+        return std::nullopt;
+    return SafeRatio(TicksBetween(shift.start, a), shift.length);
+}
+
 }  // namespace ovra

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace ovra {
 namespace {
 
@@ -125,6 +127,43 @@ TEST(ShiftBreaks, ElapsedFraction)
     EXPECT_FALSE(all_break.ElapsedFraction(p.day_start + 7 * kHour).has_value());
     ShiftPosition no_shift;
     EXPECT_FALSE(no_shift.ElapsedFraction(0).has_value());
+}
+
+// Unlike the working-time fraction, the ratio runs on through the breaks.
+TEST(ShiftBreaks, ElapsedRatioCountsBreaksAsElapsed)
+{
+    const ShiftPosition p = DayShift();
+    const double length = 8.0 * kHour;
+    const struct {
+        const char* name;
+        Ticks time;  // after the day start
+        std::optional<double> expected;
+    } cases[] = {
+        {"at the shift start", 6 * kHour, 0.0},
+        {"inside the break", 10 * kHour + 20 * kMinute, (4 * kHour + 20 * kMinute) / length},
+        {"after the break", 11 * kHour, 5 * kHour / length},
+        {"just before the end", 14 * kHour - 1, (8 * kHour - 1) / length},
+        {"at the shift end", 14 * kHour, std::nullopt},
+        {"before the shift", 6 * kHour - 1, std::nullopt},
+        {"before the day start", -1, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<double> r = p.ElapsedRatio(p.day_start + c.time);
+        ASSERT_EQ(r.has_value(), c.expected.has_value()) << c.name;
+        if (r) {
+            EXPECT_DOUBLE_EQ(*r, *c.expected) << c.name;
+        }
+    }
+
+    ShiftPosition backwards = p;
+    backwards.shift.length = -2 * kHour;
+    EXPECT_FALSE(backwards.ElapsedRatio(p.day_start + 5 * kHour).has_value());
+    ShiftPosition no_shift;
+    EXPECT_FALSE(no_shift.ElapsedRatio(0).has_value());
+    // Times at the ends of the tick range stay absent rather than overflow.
+    ShiftPosition far = p;
+    far.day_start = std::numeric_limits<Ticks>::min();
+    EXPECT_FALSE(far.ElapsedRatio(std::numeric_limits<Ticks>::max()).has_value());
 }
 
 TEST(Summarize, RatiosOfAShiftInProgress)

@@ -12,9 +12,14 @@ namespace {
 
 // Plain production with the cycle on: the status whose name already says
 // "CYCLE ON".
-bool IsPlainProductionCycleOn(MachineStatus normalized)
+// Normalizing forgets the lock of a running production cycle; the tile keeps
+// it, so that a locked machine running a cycle is not mistaken for plain
+// production and still shows its cycle line.
+bool IsPlainProductionCycleOn(const MachineStatus& raw)
 {
+    MachineStatus normalized = NormalizedStatus(raw);
     normalized.spindle = 0;
+    normalized.locked = raw.locked;
     MachineStatus plain;
     plain.state = kProductionState;
     plain.cycle = kCycleOn;
@@ -28,7 +33,7 @@ std::u16string StateTileText(const MachineStateTable& table, const MachineStatus
     std::u16string text = FromUtf8(table.NameOf(status));
     if (status.locked != 0 && !IsLockedIdle(status))
         text += u"\nLOCKED";
-    if (status.cycle == kCycleOn && !IsPlainProductionCycleOn(NormalizedStatus(status)))
+    if (status.cycle == kCycleOn && !IsPlainProductionCycleOn(status))
         text += u"\nCYCLE ON";
     return text;
 }

@@ -17,8 +17,8 @@ struct MachineStatus;
 // - "\nCYCLE ON" while the raw status has the cycle on and its normalized
 //   form (spindle cleared) is not plain production with the cycle on: a
 //   setup or user state during a running cycle gets the line, production
-//   cycle on does not. Normalizing clears the locked flag of a running
-//   production cycle, so a locked production cycle gets no such line either.
+//   cycle on does not. The raw locked flag is compared too (normalizing
+//   would clear it), so a locked production cycle gets the line.
 std::u16string StateTileText(const MachineStateTable& table, const MachineStatus& status);
 
 // A machine's state tile: StateTileText centred both ways (as

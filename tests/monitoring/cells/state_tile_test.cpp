@@ -40,9 +40,9 @@ TEST(StateTile, LockedAndCycleOnLines)
          u"CYCLE ON\\SPINDLE ON"},
         {"production cycle off", Status(kProductionState, kCycleOff), u"CYCLE OFF"},
         {"the locked idle state", Status(kProductionState, kCycleOff, true), u"LOCKED"},
-        // Normalizing clears the lock of a running production cycle: its
-        // tile says LOCKED but not CYCLE ON.
-        {"locked production cycle on", Status(kProductionState, kCycleOn, true), u"LOCKED\nLOCKED"},
+        // Normalizing clears the lock of a running production cycle; the
+        // tile still tells the cycle apart from plain production.
+        {"locked production cycle on", Status(kProductionState, kCycleOn, true), u"LOCKED\nLOCKED\nCYCLE ON"},
         {"locked idle with the spindle on", Status(kProductionState, kCycleOff, true, true), u"LOCKED"},
         {"locked setup", Status(kSetupState, kCycleOff, true), u"SETUP\nLOCKED"},
         {"locked setup with the cycle on", Status(kSetupState, kCycleOn, true), u"SETUP\nLOCKED\nCYCLE ON"},

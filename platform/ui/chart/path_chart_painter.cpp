@@ -68,13 +68,10 @@ void PaintBackground(QPainter& painter, const PathChartModel& model)
     }
 }
 
-// Hands traced runs to QPainter and collects the point markers.
-class PainterSink {
+// Hands traced runs to QPainter.
+class PolylineSink {
 public:
-    PainterSink(QPainter& painter, bool markers) : m_Painter(painter), m_CollectMarkers(markers)
-    {
-        m_Points.reserve(kPolylineChunk);
-    }
+    explicit PolylineSink(QPainter& painter) : m_Painter(painter) { m_Points.reserve(kPolylineChunk); }
 
     void Point(int x, int y)
     {
@@ -85,9 +82,6 @@ public:
             m_Points.push_back(last);
         }
         m_Points.emplace_back(x, y);
-        if (m_CollectMarkers && (m_Markers.empty() || std::abs(m_Markers.back().x() - x) >= kMarkerSpacing ||
-                                 std::abs(m_Markers.back().y() - y) >= kMarkerSpacing))
-            m_Markers.emplace_back(x, y);
     }
 
     void EndRun()
@@ -99,20 +93,33 @@ public:
         m_Points.clear();
     }
 
-    void PaintMarkers(const QColor& color)
+private:
+    QPainter& m_Painter;
+    std::vector<QPoint> m_Points;
+};
+
+// Draws a square on every traced point that is not on the last one drawn.
+class MarkerSink {
+public:
+    explicit MarkerSink(QPainter& painter) : m_Painter(painter) {}
+
+    void Point(int x, int y)
     {
-        m_Painter.setPen(CosmeticPen(color));
-        m_Painter.setBrush(Qt::NoBrush);
-        for (const QPoint& at : m_Markers)
-            m_Painter.drawRect(at.x() - kMarkerHalfSize, at.y() - kMarkerHalfSize, 2 * kMarkerHalfSize,
-                               2 * kMarkerHalfSize);
+        if (m_Any && std::abs(m_X - x) < kMarkerSpacing && std::abs(m_Y - y) < kMarkerSpacing)
+            return;
+        m_Painter.drawRect(x - kMarkerHalfSize, y - kMarkerHalfSize, 2 * kMarkerHalfSize, 2 * kMarkerHalfSize);
+        m_X = x;
+        m_Y = y;
+        m_Any = true;
     }
+
+    void EndRun() {}
 
 private:
     QPainter& m_Painter;
-    bool m_CollectMarkers;
-    std::vector<QPoint> m_Points;
-    std::vector<QPoint> m_Markers;
+    int m_X = 0;
+    int m_Y = 0;
+    bool m_Any = false;
 };
 
 void PaintSeries(QPainter& painter, const PathChartModel& model, const Rect& clip)
@@ -120,6 +127,7 @@ void PaintSeries(QPainter& painter, const PathChartModel& model, const Rect& cli
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setClipRect(QRect(clip.left, clip.top, clip.Width(), clip.Height()));
+    painter.setBrush(Qt::NoBrush);
     // The box reaches a little past the clip, so that lines through the edge
     // keep their slope up to it.
     const TraceBox box = TraceBoxAround(clip, 2);
@@ -127,10 +135,14 @@ void PaintSeries(QPainter& painter, const PathChartModel& model, const Rect& cli
         if (view.source == nullptr)
             continue;
         painter.setPen(SeriesPen(view));
-        PainterSink sink(painter, model.PointMarkers());
-        TracePathSeries(*view.source, view.count, model.MissingValue(), model.Projection(), box, sink);
-        if (model.PointMarkers())
-            sink.PaintMarkers(ToQColor(view.color));
+        PolylineSink lines(painter);
+        TracePathSeries(*view.source, view.count, model.MissingValue(), model.Projection(), box, lines);
+        if (model.PointMarkers()) {
+            painter.setPen(CosmeticPen(ToQColor(view.color)));
+            MarkerSink markers(painter);
+            TracePathSeries(*view.source, view.count, model.MissingValue(), model.Projection(), box, markers,
+                            TraceDetail::kEveryPoint);
+        }
     }
     painter.restore();
 }

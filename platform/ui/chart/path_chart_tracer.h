@@ -14,10 +14,14 @@
 //   integers, so points of ±1e38 or a view zoomed a million times give short
 //   lines on the screen, not overflowed ones. A line leaving the box ends the
 //   run; one coming back starts a new run where it enters.
-// - Consecutive points that round to the same pixel are handed over once:
-//   a path of a million points on a screen of two million pixels is mostly
-//   sub-pixel steps, and drawing them costs more than reading them
-//   (measured: bench/path_chart_bench.cpp).
+// - Points are merged into straight lines while each stays within half a
+//   pixel of the line drawn, and consecutive points on one pixel are handed
+//   over once: a path of a million points on a screen of two million pixels
+//   is mostly steps of a pixel or less, and drawing each costs several times
+//   reading it. Measured in bench/path_chart_bench.cpp (a million points,
+//   1920 x 1080, 2D): with only repeats on one pixel merged the chart took
+//   about 125 ms, 0.8x one drawPolyline per run of all its points; merged
+//   into lines, about 55 ms, 0.4x.
 
 #include "platform/ui/chart/path_chart_projection.h"
 
@@ -39,6 +43,14 @@ struct TraceBox {
 };
 
 inline constexpr double kTraceBoxLimit = 1 << 24;
+
+// How far a merged point may lie from the line drawn through it, in pixels.
+inline constexpr double kTraceTolerance = 0.5;
+
+enum class TraceDetail {
+    kLines,        // what a line needs: points merged within kTraceTolerance
+    kEveryPoint,   // every point (point markers), only repeats on one pixel merged
+};
 
 // The box around `rect` (GDI meaning) grown by `margin` pixels each side,
 // held within ±kTraceBoxLimit.
@@ -101,12 +113,52 @@ inline int Pixel(double value)
     return static_cast<int>(value + (kBias + 0.5)) - static_cast<int>(kBias);
 }
 
+inline double Cross(double ax, double ay, double bx, double by)
+{
+    return ax * by - ay * bx;
+}
+
+// Builds one run. With kLines it merges points into straight lines while
+// every point merged stays within kTraceTolerance of the line drawn (the
+// sleeve method: the directions from the line's start that pass near every
+// point so far form a cone; a point outside it starts a new line at the
+// point before). Either way, consecutive points on one pixel go once.
 template <typename Sink>
 class RunWriter {
 public:
-    explicit RunWriter(Sink& sink) : m_Sink(sink) {}
+    RunWriter(Sink& sink, TraceDetail detail) : m_Sink(sink), m_Merge(detail == TraceDetail::kLines) {}
 
     void Add(const ScreenPoint& point)
+    {
+        if (!m_Merge || !m_HasStart) {
+            Emit(point);
+            StartLineAt(point);
+            return;
+        }
+        if (!Fits(point)) {
+            // The line ends at the last point that fitted; from there the
+            // new point always fits.
+            Emit(m_Last);
+            StartLineAt(m_Last);
+            Fits(point);
+        }
+        m_Last = point;
+        m_HasLast = true;
+    }
+
+    void End()
+    {
+        if (m_HasLast)
+            Emit(m_Last);
+        if (m_Open)
+            m_Sink.EndRun();
+        m_Open = false;
+        m_HasStart = false;
+        m_HasLast = false;
+    }
+
+private:
+    void Emit(const ScreenPoint& point)
     {
         const int x = Pixel(point.x);
         const int y = Pixel(point.y);
@@ -118,18 +170,69 @@ public:
         m_Open = true;
     }
 
-    void End()
+    void StartLineAt(const ScreenPoint& point)
     {
-        if (m_Open)
-            m_Sink.EndRun();
-        m_Open = false;
+        m_Start = point;
+        m_HasStart = true;
+        m_HasLast = false;
+        m_HasCone = false;
+        m_Farthest = 0;
     }
 
-private:
+    // Whether a line from the start towards `point` still passes near every
+    // point since the start; if so, the cone narrows to the directions that
+    // also pass near `point`.
+    bool Fits(const ScreenPoint& point)
+    {
+        const double vx = point.x - m_Start.x;
+        const double vy = point.y - m_Start.y;
+        const double distance = std::sqrt(vx * vx + vy * vy);
+        // Turning back: the line would end short of the farthest point.
+        if (distance < m_Farthest - kTraceTolerance)
+            return false;
+        if (m_HasCone && (Cross(m_LowerX, m_LowerY, vx, vy) < 0 || Cross(vx, vy, m_UpperX, m_UpperY) < 0))
+            return false;
+        m_Farthest = std::max(m_Farthest, distance);
+        if (distance <= kTraceTolerance)
+            return true;   // near the start, near every line from it
+        // The directions within atan(tolerance / distance) of the point's:
+        // a little inside the exact asin, so the cone needs no division and
+        // no second root (only the sign of a cross product is ever read, so
+        // its vectors need no unit length).
+        const double lower_x = vx * distance + vy * kTraceTolerance;
+        const double lower_y = vy * distance - vx * kTraceTolerance;
+        const double upper_x = vx * distance - vy * kTraceTolerance;
+        const double upper_y = vy * distance + vx * kTraceTolerance;
+        if (!m_HasCone || Cross(m_LowerX, m_LowerY, lower_x, lower_y) > 0) {
+            m_LowerX = lower_x;
+            m_LowerY = lower_y;
+        }
+        if (!m_HasCone || Cross(upper_x, upper_y, m_UpperX, m_UpperY) > 0) {
+            m_UpperX = upper_x;
+            m_UpperY = upper_y;
+        }
+        m_HasCone = true;
+        return true;
+    }
+
     Sink& m_Sink;
+    bool m_Merge;
+    // The pixel last handed to the sink.
     int m_X = 0;
     int m_Y = 0;
     bool m_Open = false;
+    // The line being merged: its start, the last point that fitted, the cone
+    // of directions (unit vectors) and the farthest distance so far.
+    ScreenPoint m_Start;
+    ScreenPoint m_Last;
+    bool m_HasStart = false;
+    bool m_HasLast = false;
+    bool m_HasCone = false;
+    double m_LowerX = 0;
+    double m_LowerY = 0;
+    double m_UpperX = 0;
+    double m_UpperY = 0;
+    double m_Farthest = 0;
 };
 
 }  // namespace tracer_detail
@@ -138,10 +241,11 @@ private:
 // `missing` is the chart's missing-data value (a NaN matches nothing).
 template <typename Sink>
 void TracePathSeries(const PathSeriesSource& source, std::uint64_t count, float missing,
-                     const PathChartProjection& projection, const TraceBox& box, Sink& sink)
+                     const PathChartProjection& projection, const TraceBox& box, Sink& sink,
+                     TraceDetail detail = TraceDetail::kLines)
 {
     count = std::min(count, source.PointCount());
-    tracer_detail::RunWriter<Sink> run(sink);
+    tracer_detail::RunWriter<Sink> run(sink, detail);
     ScreenPoint previous;
     bool has_previous = false;   // the last index held a drawable point
     bool previous_inside = false;

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -43,10 +45,10 @@ const PathChartProjection kPlane =
     PathChartProjection::Plane(PathAxis::kX, PathAxis::kY, {0, 100}, {0, 100}, kPlot, 1.0);
 
 std::vector<PixelRun> Trace(const VectorPathSource& source, std::uint64_t count = ~std::uint64_t{0},
-                       float missing = kNaN)
+                            float missing = kNaN, TraceDetail detail = TraceDetail::kLines)
 {
     RecordingSink sink;
-    TracePathSeries(source, count, missing, kPlane, TraceBoxAround(kPlot, 0), sink);
+    TracePathSeries(source, count, missing, kPlane, TraceBoxAround(kPlot, 0), sink, detail);
     EXPECT_FALSE(sink.open) << "the last run was not ended";
     return sink.runs;
 }
@@ -98,7 +100,67 @@ TEST(TracePathSeries, DrawsOnlyTheFirstCountPoints)
     const VectorPathSource source = VectorPathSource::Plane({{0, 0}, {10, 0}, {20, 0}, {30, 0}});
     EXPECT_EQ(Trace(source, 0), std::vector<PixelRun>{});
     EXPECT_EQ(Trace(source, 2), (std::vector<PixelRun>{{{0, 100}, {10, 100}}}));
-    EXPECT_EQ(Trace(source, 1000), (std::vector<PixelRun>{{{0, 100}, {10, 100}, {20, 100}, {30, 100}}}));
+    EXPECT_EQ(Trace(source, 1000, kNaN, TraceDetail::kEveryPoint),
+              (std::vector<PixelRun>{{{0, 100}, {10, 100}, {20, 100}, {30, 100}}}));
+}
+
+TEST(TracePathSeries, PointsMergeIntoLinesOnlyWhereTheLineStaysOnThem)
+{
+    struct Case {
+        const char* what;
+        VectorPathSource source;
+        std::vector<PixelRun> runs;
+    };
+    const Case cases[] = {
+        {"in a line", VectorPathSource::Plane({{0, 0}, {10, 0}, {20, 0.3F}, {30, 0}}), {{{0, 100}, {30, 100}}}},
+        {"a corner", VectorPathSource::Plane({{10, 10}, {30, 10}, {50, 10}, {50, 30}, {50, 50}}),
+         {{{10, 90}, {50, 90}, {50, 50}}}},
+        {"out and back", VectorPathSource::Plane({{10, 10}, {30, 10}, {50, 10}, {30, 10}, {20, 10}}),
+         {{{10, 90}, {50, 90}, {20, 90}}}},
+        {"a step aside of a pixel", VectorPathSource::Plane({{0, 0}, {20, 0}, {20, 1}, {40, 1}}),
+         {{{0, 100}, {20, 100}, {20, 99}, {40, 99}}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Trace(c.source), c.runs) << c.what;
+}
+
+// Distance from (x, y) to the segment a-b.
+double DistanceToSegment(double x, double y, std::pair<int, int> a, std::pair<int, int> b)
+{
+    const double dx = b.first - a.first;
+    const double dy = b.second - a.second;
+    const double length = dx * dx + dy * dy;
+    const double t = length > 0 ? std::clamp(((x - a.first) * dx + (y - a.second) * dy) / length, 0.0, 1.0) : 0;
+    return std::hypot(x - (a.first + t * dx), y - (a.second + t * dy));
+}
+
+TEST(TracePathSeries, MergedLinesPassWithinHalfAPixelOfEveryPoint)
+{
+    // A spiral of steps under a pixel, as CAM output draws on a screen.
+    VectorPathSource spiral;
+    for (int i = 0; i < 3000; ++i) {
+        const double share = i / 2999.0;
+        const double radius = 45 - 40 * share;
+        const double angle = 10 * 2 * std::numbers::pi * share;
+        spiral.Add(static_cast<float>(50 + radius * std::cos(angle)), static_cast<float>(50 + radius * std::sin(angle)),
+                   0);
+    }
+    const std::vector<PixelRun> runs = Trace(spiral);
+    ASSERT_EQ(runs.size(), 1U);
+    const PixelRun& line = runs.front();
+    EXPECT_LT(line.size(), spiral.PointCount() / 4);
+    PathSeriesPoint point;
+    double worst = 0;
+    for (std::uint64_t i = 0; i < spiral.PointCount(); ++i) {
+        ASSERT_TRUE(spiral.PointAt(i, point));
+        const ScreenPoint at = kPlane.Project(point);
+        double nearest = INFINITY;
+        for (std::size_t k = 1; k < line.size(); ++k)
+            nearest = std::min(nearest, DistanceToSegment(at.x, at.y, line[k - 1], line[k]));
+        worst = std::max(worst, nearest);
+    }
+    // Half a pixel from the line, and the line's ends rounded to pixels.
+    EXPECT_LE(worst, kTraceTolerance + std::sqrt(0.5));
 }
 
 TEST(TracePathSeries, LinesToFarPointsAreClippedAtTheBox)

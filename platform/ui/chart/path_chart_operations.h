@@ -68,8 +68,9 @@ public:
     // 2D: both axes get the same pixels per unit; the plot area is narrowed
     // to fit, so the plot should ask for ranges of the shape it wants shown.
     // Ranges whose minimum equals their maximum are widened by one unit each
-    // side; a minimum above the maximum swaps with it; bounds that are not
-    // numbers become 0.
+    // side (by a millionth of the bound where one unit is below its
+    // precision); a minimum above the maximum swaps with it; bounds that are
+    // not numbers become 0.
     virtual void SetRanges2D(const AxisRange& horizontal, const AxisRange& vertical) = 0;
     virtual void SetRanges3D(const AxisRange& x, const AxisRange& y, const AxisRange& z) = 0;
     // Series are painted in this order, later ones over earlier ones; the

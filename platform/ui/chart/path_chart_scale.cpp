@@ -38,8 +38,11 @@ AxisRange DrawableRange(AxisRange range)
     if (range.min > range.max)
         std::swap(range.min, range.max);
     if (range.min == range.max) {
-        range.min -= 1;
-        range.max += 1;
+        // Beyond 2^53 one unit is below the bound's precision and would
+        // leave the width 0: a millionth of the bound then.
+        const double half = std::max(1.0, std::abs(range.min) * 1e-6);
+        range.min -= half;
+        range.max += half;
     }
     return range;
 }

@@ -16,7 +16,8 @@ inline constexpr double kLargestAxisBound = 1e300;
 // `range` made fit to draw: a bound that is not a number becomes 0, an
 // infinite or larger bound is held to ±kLargestAxisBound, a minimum above
 // the maximum swaps with it, and a range whose ends are equal is widened by
-// one unit each side (every point of an all-equal path then lies in its
+// one unit each side, or by a millionth of its bound where one unit is below
+// the bound's precision (every point of an all-equal path then lies in its
 // middle instead of dividing by a zero width).
 AxisRange DrawableRange(AxisRange range);
 

@@ -197,6 +197,8 @@ TEST_F(PathChartRender, BadInputDrawsNothingStray)
     cases.push_back({"only NaN", VectorPathSource::Plane({{kNaN, kNaN}, {kNaN, 1}, {1, kNaN}})});
     cases.push_back({"one point", VectorPathSource::Plane({{50, 0}})});
     cases.push_back({"all points equal", VectorPathSource::Plane({{7, 7}, {7, 7}, {7, 7}}), {7, 7}, {7, 7}});
+    cases.push_back({"all points equal far from zero", VectorPathSource::Plane({{1e20F, 1e20F}, {1e20F, 1e20F}}),
+                     {1e20, 1e20}, {1e20, 1e20}});
     cases.push_back({"zero-range axes", VectorPathSource::Plane({{0, 0}, {5, 5}}), {3, 3}, {3, 3}});
     cases.push_back({"points of 1e38", VectorPathSource::Plane({{50, 0}, {1e38F, 0}, {-1e38F, 1e38F}, {50, 10}})});
     cases.push_back({"ranges of 1e38", VectorPathSource::Plane({{-1e38F, -1e38F}, {1e38F, 1e38F}}), {-1e38, 1e38},

@@ -27,6 +27,10 @@ TEST(DrawableRange, EveryRangeBecomesOneWithAFinitePositiveWidth)
         {{-kInf, kInf}, {-kLargestAxisBound, kLargestAxisBound}},
         {{-1e308, 1e308}, {-kLargestAxisBound, kLargestAxisBound}},
         {{-1e38, 1e38}, {-1e38, 1e38}},
+        // Equal ends where one unit is below their precision: a millionth
+        // of the bound each side.
+        {{1e20, 1e20}, {1e20 - 1e14, 1e20 + 1e14}},
+        {{-kInf, -kInf}, {-kLargestAxisBound - 1e294, -kLargestAxisBound + 1e294}},
     };
     for (const Case& c : cases) {
         const AxisRange drawn = DrawableRange(c.given);

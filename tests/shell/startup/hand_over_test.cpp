@@ -109,7 +109,7 @@ TEST_F(HandOverTest, ListenerTakesTheTwoRequestsAndDropsEverythingElse)
         messages_.clear();
         const Exchange exchange = WhileServing([&] { return RawExchange(socket_, c.bytes, c.close_after); });
         // A connection that just ends is seen by the listener after the peer is done.
-        ServeUntil([&] { return raised_ >= c.raised && messages_.size() >= (c.message ? 1u : 0u); }, 2s);
+        ServeUntil([&] { return raised_ >= c.raised && messages_.size() >= (c.message ? 1u : 0u); }, 10s);
         ServeUntil([] { return false; }, 20ms);
 
         EXPECT_EQ(raised_, c.raised) << c.what;

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "machines/registry/machine_specifier.h"
+#include "monitoring/table_dashboard/dashboard_messages.h"
+#include "monitoring/table_dashboard/monitoring_list.h"
+#include "platform/core/drawing/rect.h"
+#include "platform/core/drawing/scroll_model.h"
+
+#include <optional>
+
+namespace ovra {
+
+struct DashboardPosition;
+
+// A column's left and right edge in client pixels (right exclusive).
+struct ColumnSpan {
+    int left = 0;
+    int right = 0;
+};
+
+// The clickable columns of a table dashboard: name, status, part number.
+struct ClickColumns {
+    ColumnSpan name;
+    ColumnSpan status;
+    ColumnSpan part;
+};
+
+// What a table dashboard window (CTableDashboardWnd) computes, apart from the
+// window: its list, rows scaled to fill the client, scrolling, the pressed
+// cells and the clicks they make, the blink phase and which machine events
+// concern it. Plain arithmetic; the window paints and forwards input.
+class TableDashboardModel {
+public:
+    static constexpr int kFirstRowTop = 33;      // pixels before scaling: the header band above
+    static constexpr int kRowStep = 30;          // pixels before scaling; also the scroll line and page
+    static constexpr int kMinMultiplier = 25;    // percent
+    static constexpr int kMaxMultiplier = 400;   // percent
+    static constexpr int kDefaultMultiplier = 100;
+
+    // The list as read at Initialize; the layout sets the tops and heights.
+    void SetList(MonitoringList list) { list_ = std::move(list); }
+    const MonitoringList& List() const { return list_; }
+
+    // A position file's multiplier and item count replace the model's.
+    void TakeSettings(const DashboardPosition& position);
+    // The multiplier held to 25-400, the item count to the machine count.
+    void ClampSettings();
+
+    // Orders the rows by line number, walks them from the first line until a
+    // line number has no entry, and scales them so that `item count` rows (or,
+    // with 0, every placed row and the header) fill `client_height`. Sets the
+    // row height, the base font height (when a row was placed) and the
+    // scroll maximum.
+    void Layout(int client_height);
+    // The scroll range 0..maximum with a page of 30; the position lowered to
+    // the maximum. The window shows the bar while the maximum is above 0.
+    void UpdateScrollBar();
+
+    // A scroll-bar request; false for the end of scrolling (no repaint).
+    bool Scroll(ScrollRequest request, int thumb = 0);
+    // The wheel: position - delta within 0..maximum.
+    void Wheel(int wheel_delta);
+
+    // The machine whose cell in `column` holds `point`: slots in index order,
+    // rows moved up by the scroll position; "none" (group and channel 255).
+    MachineSpecifier HitTest(Point point, ColumnSpan column) const;
+    // Left button down: the pressed cells are the hits in the three columns.
+    void Press(Point point, const ClickColumns& columns);
+    // Left button up: the request when the button comes up on the cell it
+    // went down on (name first, then status, then part number; Ctrl on the
+    // name opens a monitoring file instead); the pressed cells are cleared.
+    std::optional<DashboardRequest> Release(Point point, const ClickColumns& columns, bool ctrl);
+
+    // Whether a machine event concerns this window: a listed machine of
+    // server 0.
+    bool Shows(const MachineSpecifier& machine) const { return list_.HasSlot(machine); }
+
+    void ToggleBlink() { blink_ = !blink_; }
+    bool Blink() const { return blink_; }
+
+    int FontMultiplier() const { return font_multiplier_; }
+    int ItemCount() const { return item_count_; }
+    void SetFontMultiplier(int multiplier) { font_multiplier_ = multiplier; }
+    void SetItemCount(int count) { item_count_ = count; }
+    int MachineCount() const { return list_.machine_count; }
+
+    int RowHeight() const { return row_height_; }
+    int BaseFontHeight() const { return base_font_height_; }
+    // The cell font's character height: multiplier x base font height / 100.
+    int CellFontHeight() const;
+    int ScrollMaximum() const { return scroll_maximum_; }
+    int ScrollPosition() const { return scroll_.Position(); }
+    const ScrollModel& ScrollBar() const { return scroll_; }
+    ScrollModel& ScrollBar() { return scroll_; }
+
+    const MachineSpecifier& PressedName() const { return pressed_name_; }
+    const MachineSpecifier& PressedStatus() const { return pressed_status_; }
+    const MachineSpecifier& PressedPart() const { return pressed_part_; }
+
+    // A title's or slot's rectangle on the client, moved up by the scroll
+    // position, across `span`.
+    Rect RowRect(int top, int height, ColumnSpan span) const;
+
+private:
+    MonitoringList list_;
+    int font_multiplier_ = kDefaultMultiplier;  // percent, 25-400 after ClampSettings
+    int item_count_ = 0;                        // rows that fill the window; 0 shows all
+    int row_height_ = 0;                        // pixels; also the header band's height
+    int base_font_height_ = 0;                  // pixels; 0 until a layout placed a row
+    int scroll_maximum_ = 0;                    // pixels; 0 when everything fits
+    ScrollModel scroll_;                        // position: the rows' scroll offset in pixels
+    MachineSpecifier pressed_name_;             // "none" while no button is down on a name
+    MachineSpecifier pressed_status_;
+    MachineSpecifier pressed_part_;
+    bool blink_ = false;                        // toggled once a second
+};
+
+}  // namespace ovra

@@ -9,8 +9,6 @@ namespace ovra {
 // For now a row shows the machine's name, its state tile and its part
 // number; the other columns stay empty.
 class CMonDispDetailed final : public CTableDashboardWnd {
-    Q_OBJECT
-
 public:
     static constexpr const char* kWindowText = "Detailed Dashboard";
 

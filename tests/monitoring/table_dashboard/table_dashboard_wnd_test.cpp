@@ -135,6 +135,7 @@ TEST_F(TableDashboardWndTest, ADamagedPositionFileLeavesTheCreatorsPlace)
         {"seven values", "100\n200\n50\n300\n150\n0\n0\n", 150},
         {"a zero height", "100\n200\n50\n50\n150\n0\n0\n0\n", 150},
         {"negative sizes", "100\n-200\n50\n-300\n150\n0\n0\n0\n", 150},
+        {"a width beyond int, no height", "-2147483648\n2147483647\n-5\n-6\n150\n0\n0\n0\n", 150},
     };
     for (const auto& c : cases) {
         WritePosition(c.text);

@@ -326,8 +326,12 @@ TEST_F(TableDashboardWndTest, TheFontSizeDialogRefusesBadValuesAndStaysOnTheFiel
     CMonDispFontSize dialog;
     dialog.m_fontMultiplier = 100;
     dialog.m_itemCount = 5;
+    dialog.m_showSortOrder = true;  // the department dashboard's row order
+    dialog.m_oldestFirst = true;
     const int result = test::RunModal(dialog, {
         [](QDialog& d) {
+            EXPECT_TRUE(FindControl(&d, CMonDispFontSize::kOldestFirst)->isVisible());
+            EXPECT_TRUE(IsButtonChecked(&d, CMonDispFontSize::kOldestFirst));
             test::TypeText(d, CMonDispFontSize::kFontMultiplier, QStringLiteral("12x"));
             test::PressOk(d);
         },
@@ -350,6 +354,7 @@ TEST_F(TableDashboardWndTest, TheFontSizeDialogRefusesBadValuesAndStaysOnTheFiel
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(dialog.m_fontMultiplier, 25);
     EXPECT_EQ(dialog.m_itemCount, 2000);
+    EXPECT_TRUE(dialog.m_oldestFirst);
     ASSERT_EQ(boxes.Texts().size(), 3u);
     EXPECT_EQ(boxes.Texts()[0], QStringLiteral("Enter an integer."));
     EXPECT_EQ(boxes.Texts()[1], QStringLiteral("Enter an integer between 25 and 400."));

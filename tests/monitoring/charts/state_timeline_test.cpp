@@ -210,6 +210,11 @@ TEST_F(StateTimeline, EndsAndDisorder)
             fills.push_back(fill.rect);
         EXPECT_EQ(fills, c.fills) << c.name;
     }
+
+    const MachineHistory history = HistoryWith({{0, setup}, {500, alarm}});
+    StateTimelineArguments args = Args(history);
+    args.timeline = Rect{0, 10, 0, 40};
+    EXPECT_TRUE(PlanStateTimeline(canvas_, args).plan.steps.empty()) << "a timeline of no width";
 }
 
 TEST_F(StateTimeline, UnmatchedStatesAndTheNameFilter)

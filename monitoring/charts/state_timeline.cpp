@@ -38,7 +38,8 @@ std::u16string AsciiText(const std::string& text)
 }
 
 // The first label of a segment, if it has one.
-std::optional<std::u16string> RateOrOverrideLabel(const StateRecord& record, const std::optional<OverrideValues>& values,
+std::optional<std::u16string> RateOrOverrideLabel(const StateRecord& record,
+                                                  const std::optional<OverrideValues>& values,
                                                   const OverrideInputs& inputs, Ticks duration)
 {
     if (IsProductionCycleOn(record.status) && values) {
@@ -74,7 +75,10 @@ StateTimelinePlan PlanStateTimeline(Canvas& canvas, const StateTimelineArguments
     const Rect s = out.timeline;
     ChartPlan& plan = out.plan;
     const TextMetrics metrics = canvas.GetTextMetrics();
-    const auto column = [&](Ticks t) { return ScaledColumn(s.left, s.Width(), PositionInRange(t, args.t0, args.t1), 1); };
+    // S.left + clamp01(position) x S.width.
+    const auto column = [&](Ticks t) {
+        return ScaledColumn(s.left, s.Width(), PositionInRange(t, args.t0, args.t1), 1);
+    };
     const bool unmatched_lists = !args.brushes.empty() && !args.pens.empty();
 
     const std::vector<StateRecord>& records = args.history.statuses;

@@ -53,8 +53,10 @@ TEST_F(ChartPictures, ThreeSlicesAndTheCentreDisc)
 
 TEST_F(ChartPictures, StripOfFourStates)
 {
-    const MachineHistory history = HistoryWith(
-        {{0, MakeStatus(kSetupState)}, {100, MakeStatus(kAlarmState)}, {250, CycleOnStatus()}, {600, CycleOffStatus()}});
+    const MachineHistory history = HistoryWith({{0, MakeStatus(kSetupState)},
+                                                {100, MakeStatus(kAlarmState)},
+                                                {250, CycleOnStatus()},
+                                                {600, CycleOffStatus()}});
     RecordingCanvas measure;  // only measures: the texts are dropped
     const QImage image = RenderCanvasImage(220, 40, [&](Canvas& canvas, const Rect&) {
         canvas.FillSolidRect({0, 0, 220, 40}, 0x000000);

@@ -50,8 +50,10 @@ protected:
 
 TEST_F(StateTimeline, SegmentsBetweenTheRecordTimes)
 {
-    const MachineHistory history = HistoryWith(
-        {{0, MakeStatus(kSetupState)}, {100, MakeStatus(kAlarmState)}, {250, CycleOnStatus()}, {600, CycleOffStatus()}});
+    const MachineHistory history = HistoryWith({{0, MakeStatus(kSetupState)},
+                                                {100, MakeStatus(kAlarmState)},
+                                                {250, CycleOnStatus()},
+                                                {600, CycleOffStatus()}});
     const StateTimelinePlan planned = PlanStateTimeline(canvas_, Args(history));
     EXPECT_EQ(planned.timeline, (Rect{0, 10, 1000, 40}));
     const std::vector<PlannedFill> expected = {

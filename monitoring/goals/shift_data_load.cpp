@@ -1,0 +1,260 @@
+#include "monitoring/goals/shift_data_load.h"
+
+#include "foundation/app_path_configuration.h"
+#include "machines/config/server_folders.h"
+#include "machines/production/shift_schedule.h"
+#include "machines/registry/locked_machine.h"
+#include "machines/registry/machine_registry.h"
+#include "monitoring/goals/achievable_parts.h"
+#include "monitoring/goals/slot_colors.h"
+#include "monitoring/shift_files/monitoring_file_key.h"
+#include "monitoring/shift_files/monitoring_file_reader.h"
+#include "monitoring/shifts/find_shift_at.h"
+#include "remote/dashboard_settings.h"
+
+#include <string>
+#include <string_view>
+
+#include <sys/stat.h>
+
+namespace ovra {
+namespace {
+
+using Wide = __int128;
+
+constexpr Ticks kWeek = 7 * kTicksPerDay;
+// A week of three slots a day is 21 runs; the week limit ends a walk through
+// any plan of shifts shorter than a week long before this.
+constexpr int kMaxWalkSteps = 64;
+
+constexpr std::u16string_view kNoValue = u"--";
+constexpr std::u16string_view kNotAvailable = u"N/A";
+
+// Everything of the machine a load reads, copied under its lock so that the
+// files can be read without it.
+struct MachineInputs {
+    std::string name;
+    DepartmentShift department;
+    CycleStandard standard;
+    MachineStateTable states;
+    OverrideInputs inputs;
+    HeadCommands heads;
+    PartCountFlags count_flags;
+};
+
+// The running shift's figures, taken in the same hold as the inputs.
+struct RunningFigures {
+    ShiftPosition position;
+    std::optional<std::int32_t> achievable;
+    std::optional<double> fraction;
+    std::int32_t good = 0;
+    std::int32_t parts_in_cycle = 0;
+};
+
+Wide EndOf(const ShiftPosition& run)
+{
+    return Wide{run.day_start} + run.shift.start + run.shift.length;
+}
+
+Ticks StartOf(const ShiftPosition& run)
+{
+    return SaturatingAddTicks(run.day_start, run.shift.start);
+}
+
+std::u16string Decimal(std::int64_t value)
+{
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+// The file's identity, size and time, or none when it cannot be looked at.
+std::optional<ParsedSlotSource> StampOf(const std::filesystem::path& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    ParsedSlotSource stamp;
+    stamp.path = path;
+    stamp.device = static_cast<std::uint64_t>(info.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(info.st_ino);
+    stamp.size = static_cast<std::int64_t>(info.st_size);
+    stamp.modified_ns = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    return stamp;
+}
+
+// Fills one earlier slot: the run of its shift, read from the run's file.
+// `folder` is the machine's monitoring folder, looked up on first need.
+void LoadEarlierSlot(ShiftSlotRowData& row, int slot, const MachineInputs& in, const ShiftPosition& position,
+                     std::uint16_t server, std::optional<std::filesystem::path>& folder,
+                     const ShiftLoadOptions& options)
+{
+    const auto k = static_cast<std::size_t>(slot);
+    const std::optional<ShiftPosition> run = FindEarlierShiftRun(in.department.schedule, position, slot);
+    if (!run) {
+        // The history stays for whoever draws it, but is no longer current.
+        row.slot_texts[k] = kNotAvailable;
+        row.slot_colors[k] = options.background;
+        row.has_data[k] = false;
+        return;
+    }
+
+    const std::int32_t best = BestCaseParts(in.standard, run->shift);
+    const Ticks run_start = StartOf(*run);
+    if (!folder) {
+        folder = options.paths != nullptr ? ServerMonitoringFolder(*options.paths, server)
+                                          : ServerMonitoringFolder(server);
+    }
+    const std::vector<MonitoringFileKey> files =
+        FindMonitoringFiles(in.name, in.department.by_end != 0, *run, *folder);
+
+    std::int32_t good = -1;
+    std::optional<ParsedSlotSource> stamp;
+    if (!files.empty()) {
+        stamp = StampOf(files.front().path);
+        if (stamp) {
+            stamp->run_start = run_start;
+            stamp->standard = in.standard;
+            stamp->states = in.states;
+            stamp->inputs = in.inputs;
+            stamp->heads = in.heads;
+            stamp->count_flags = in.count_flags;
+        }
+    }
+
+    std::optional<ParsedSlotSource>& parsed = row.parsed_sources[k];
+    if (stamp && parsed && row.histories[k]) {
+        stamp->good = parsed->good;
+        if (*stamp == *parsed) {
+            row.slot_texts[k] = Decimal(parsed->good);
+            row.has_data[k] = true;
+            row.slot_colors[k] = EarlierSlotColor(best, parsed->good, options.accuracy);
+            return;
+        }
+    }
+
+    auto history = std::make_unique<MachineHistory>(run_start, in.heads, in.count_flags);
+    history->AddCycleStandard(in.standard, run_start);
+    bool read = false;
+    if (!files.empty()) {
+        MachineStateTable states = in.states;  // the reader adds unknown names to it
+        read = options.read_file ? options.read_file(files.front().path, in.inputs, states, *history)
+                                 : ReadMonitoringFile(files.front().path, in.inputs, states, *history);
+    }
+    row.histories[k] = std::move(history);
+    parsed.reset();
+    if (read) {
+        good = row.histories[k]->CountCycles(0, 0, false).good_parts;
+        row.slot_texts[k] = Decimal(good);
+        row.has_data[k] = true;
+        if (stamp) {
+            stamp->good = good;
+            parsed = std::move(stamp);
+        }
+    } else {
+        row.slot_texts[k] = kNoValue;
+        row.has_data[k] = false;
+    }
+    row.slot_colors[k] = EarlierSlotColor(best, good, options.accuracy);
+}
+
+std::u16string GoalText(const MachineInputs& in, const RunningFigures& running, const ShiftLoadOptions& options)
+{
+    std::u16string text;
+    if (options.best_case) {
+        const std::int32_t best = BestCaseParts(in.standard, running.position.shift);
+        text += best < 0 ? std::u16string(kNoValue) : Decimal(best);
+    }
+    if (options.achievable) {
+        if (!text.empty())
+            text += u'\n';
+        text += running.achievable ? Decimal(*running.achievable) : std::u16string(kNoValue);
+    }
+    return text;
+}
+
+}  // namespace
+
+ShiftLoadOptions MakeShiftLoadOptions(Ticks now, const DashboardSettings& settings, ColorRef background)
+{
+    ShiftLoadOptions options;
+    options.now = now;
+    options.best_case = settings.shift_goal_best_case;
+    options.achievable = settings.shift_goal_achievable;
+    options.accuracy = settings.shift_goal_accuracy;
+    options.background = background;
+    return options;
+}
+
+std::optional<ShiftPosition> FindEarlierShiftRun(const ShiftSchedule& schedule, const ShiftPosition& position,
+                                                 int slot)
+{
+    const Wide week_before = Wide{position.day_start} - kWeek;
+    ShiftPosition run = FindShiftAt(schedule, position);
+    for (int step = 0; step < kMaxWalkSteps && run.shift_index != position.shift_index; ++step) {
+        if (EndOf(run) <= week_before)
+            return std::nullopt;
+        if (run.shift_index == slot)
+            return run;
+        run = FindShiftAt(schedule, run);
+    }
+    return std::nullopt;
+}
+
+void LoadShiftData(MachineRegistry& registry, const MachineSpecifier& machine, ShiftSlotRowData* row,
+                   const ShiftLoadOptions& options)
+{
+    MachineEntry& entry = registry.GetMachine(machine);
+    MachineInputs in;
+    RunningFigures running;
+    {
+        LockedMachine locked(entry);
+        if (row == nullptr)
+            return;
+        const MachineHistory& live = locked.History();
+        const MachineConfiguration& configuration = locked.RawConfiguration();
+        const MonitoringConfiguration& monitoring = configuration.monitoring;
+        in.name = configuration.name;
+        in.department = monitoring.department;
+        in.standard = live.CurrentCycleStandard();
+        in.states = monitoring.states;
+        in.inputs = {monitoring.feed_override_input, monitoring.spindle_override_input,
+                     monitoring.rapid_override_input};
+        in.heads = monitoring.heads;
+        in.count_flags = monitoring.part_count_flags;
+
+        const Ticks now = options.now;
+        running.position = in.department.schedule.ShiftAt(now);
+        running.achievable = EstimateAchievableParts(live, in.standard, running.position, now);
+        running.fraction = running.position.ElapsedFraction(now);
+        const int current = running.position.shift_index;
+        if (current >= 0 && current < kShiftSlots) {
+            const auto k = static_cast<std::size_t>(current);
+            // Assigning into the slot's earlier copy reuses its storage.
+            if (row->histories[k])
+                *row->histories[k] = live;
+            else
+                row->histories[k] = std::make_unique<MachineHistory>(live);
+            row->histories[k]->AddStatus(MachineStatus{}, now);
+            running.good = live.CountCycles(0, 0, false).good_parts;
+            running.parts_in_cycle = live.CurrentStatus().cycle == kCycleOn ? in.standard.multiplier : 0;
+        }
+    }
+
+    row->goal_text = GoalText(in, running, options);
+    const int current = running.position.shift_index;
+    std::optional<std::filesystem::path> folder;
+    for (int slot = 0; slot < kShiftSlots; ++slot) {
+        const auto k = static_cast<std::size_t>(slot);
+        if (slot == current) {
+            row->parsed_sources[k].reset();
+            row->has_data[k] = true;
+            row->slot_texts[k] = Decimal(running.good);
+            row->slot_colors[k] = RunningSlotColor(running.achievable, running.fraction, running.good,
+                                                   running.parts_in_cycle, options.accuracy);
+            continue;
+        }
+        LoadEarlierSlot(*row, slot, in, running.position, machine.Server(), folder, options);
+    }
+}
+
+}  // namespace ovra

@@ -58,8 +58,16 @@ std::int32_t BestCaseParts(const CycleStandard& standard, const Shift& shift)
     return TruncateToInt32(standard.multiplier * ratio);
 }
 
-std::optional<std::int32_t> EstimateAchievableParts(const MachineHistory& history, const CycleStandard& standard,
-                                                    const ShiftPosition& position, Ticks now)
+Ticks AchievableIdleTime(const MachineHistory& history, Ticks now)
+{
+    MachineStatus idle;
+    idle.state = ProductionStateId();
+    return history.TimeInStatus(idle, now);
+}
+
+std::optional<std::int32_t> EstimateAchievableParts(std::int32_t current_good, Ticks idle_time,
+                                                    const CycleStandard& standard, const ShiftPosition& position,
+                                                    Ticks now)
 {
     if (position.shift_index < 0)
         return std::nullopt;
@@ -67,11 +75,7 @@ std::optional<std::int32_t> EstimateAchievableParts(const MachineHistory& histor
     const Ticks working = WorkingTime(position.shift);
     const double fraction = position.ElapsedFraction(now).value_or(1.0);
     const Ticks remaining = TicksBetween(ScaleDuration(fraction, working), working);
-
-    MachineStatus idle;
-    idle.state = ProductionStateId();
-    const Ticks idle_time = history.TimeInStatus(idle, now);
-    const std::int32_t good = std::max(1, history.CurrentCounts().good_parts);
+    const std::int32_t good = std::max(1, current_good);
 
     // The multiplier comes from a server (up to 2^31 - 1) and the idle time
     // may be days of ticks: the product needs more than 64 bits, and so does
@@ -83,6 +87,15 @@ std::optional<std::int32_t> EstimateAchievableParts(const MachineHistory& histor
         return std::nullopt;
     const double ratio = static_cast<double>(remaining) / static_cast<double>(cycle);
     return TruncateToInt32(ratio * standard.multiplier + good);
+}
+
+std::optional<std::int32_t> EstimateAchievableParts(const MachineHistory& history, const CycleStandard& standard,
+                                                    const ShiftPosition& position, Ticks now)
+{
+    if (position.shift_index < 0)
+        return std::nullopt;
+    return EstimateAchievableParts(history.CurrentCounts().good_parts, AchievableIdleTime(history, now), standard,
+                                   position, now);
 }
 
 std::optional<std::int32_t> EstimateAchievableParts(MachineEntry& machine, const ShiftPosition& position, Ticks now,

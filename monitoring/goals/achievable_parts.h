@@ -34,6 +34,16 @@ std::int32_t BestCaseParts(const CycleStandard& standard, const Shift& shift);
 std::optional<std::int32_t> EstimateAchievableParts(const MachineHistory& history, const CycleStandard& standard,
                                                     const ShiftPosition& position, Ticks now);
 
+// The same from figures the caller already took from the history:
+// `current_good` = CurrentCounts().good_parts, `idle_time` = TimeInStatus of
+// production with the cycle off at now.
+std::optional<std::int32_t> EstimateAchievableParts(std::int32_t current_good, Ticks idle_time,
+                                                    const CycleStandard& standard, const ShiftPosition& position,
+                                                    Ticks now);
+
+// Idle time for the estimate: production with the cycle off, up to now.
+Ticks AchievableIdleTime(const MachineHistory& history, Ticks now);
+
 // The same for a registry machine, under its lock: the standard and history
 // are the given ones, else the machine's current standard and live history.
 std::optional<std::int32_t> EstimateAchievableParts(MachineEntry& machine, const ShiftPosition& position, Ticks now,

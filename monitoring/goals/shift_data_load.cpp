@@ -82,6 +82,44 @@ std::optional<ParsedSlotSource> StampOf(const std::filesystem::path& path)
     return stamp;
 }
 
+// The stamp of `path` with everything else a parse of it for `run` depends on.
+std::optional<ParsedSlotSource> SourceOf(const std::filesystem::path& path, bool own_file, const ShiftPosition& run,
+                                         const std::filesystem::path& folder, const MachineInputs& in)
+{
+    std::optional<ParsedSlotSource> source = StampOf(path);
+    if (source) {
+        source->own_file = own_file;
+        source->folder = folder;
+        source->machine_name = in.name;
+        source->by_start = in.department.by_end;
+        source->run = run;
+        source->standard = in.standard;
+        source->states = in.states;
+        source->inputs = in.inputs;
+        source->heads = in.heads;
+        source->count_flags = in.count_flags;
+    }
+    return source;
+}
+
+// Whether the slot's history is still the parse `source` describes.
+bool StillParsed(const ShiftSlotRowData& row, std::size_t k, std::optional<ParsedSlotSource>& source)
+{
+    const std::optional<ParsedSlotSource>& parsed = row.parsed_sources[k];
+    if (!source || !parsed || !row.histories[k])
+        return false;
+    source->good = parsed->good;
+    return *source == *parsed;
+}
+
+void ShowParsed(ShiftSlotRowData& row, std::size_t k, std::int32_t best, const ShiftLoadOptions& options)
+{
+    const std::int32_t good = row.parsed_sources[k]->good;
+    row.slot_texts[k] = Decimal(good);
+    row.has_data[k] = true;
+    row.slot_colors[k] = EarlierSlotColor(best, good, options.accuracy);
+}
+
 // Fills one earlier slot: the run of its shift, read from the run's file.
 // `folder` is the machine's monitoring folder, looked up on first need.
 void LoadEarlierSlot(ShiftSlotRowData& row, int slot, const MachineInputs& in, const ShiftPosition& position,
@@ -99,39 +137,35 @@ void LoadEarlierSlot(ShiftSlotRowData& row, int slot, const MachineInputs& in, c
     }
 
     const std::int32_t best = BestCaseParts(in.standard, run->shift);
-    const Ticks run_start = StartOf(*run);
     if (!folder) {
         folder = options.paths != nullptr ? ServerMonitoringFolder(*options.paths, server)
                                           : ServerMonitoringFolder(server);
     }
-    const std::vector<MonitoringFileKey> files =
-        FindMonitoringFiles(in.name, in.department.by_end != 0, *run, *folder);
 
-    std::int32_t good = -1;
-    std::optional<ParsedSlotSource> stamp;
-    if (!files.empty()) {
-        stamp = StampOf(files.front().path);
-        if (stamp) {
-            stamp->run_start = run_start;
-            stamp->standard = in.standard;
-            stamp->states = in.states;
-            stamp->inputs = in.inputs;
-            stamp->heads = in.heads;
-            stamp->count_flags = in.count_flags;
-        }
-    }
-
-    std::optional<ParsedSlotSource>& parsed = row.parsed_sources[k];
-    if (stamp && parsed && row.histories[k]) {
-        stamp->good = parsed->good;
-        if (*stamp == *parsed) {
-            row.slot_texts[k] = Decimal(parsed->good);
-            row.has_data[k] = true;
-            row.slot_colors[k] = EarlierSlotColor(best, parsed->good, options.accuracy);
+    // The shift's own file comes first whenever it exists, so while the one
+    // parsed is still there, unchanged, one stat settles the slot. Finding
+    // the file afresh costs a canonical path per candidate, which is most of
+    // a pass over 128 machines.
+    const std::optional<ParsedSlotSource>& parsed = row.parsed_sources[k];
+    if (parsed && parsed->own_file && parsed->run == *run) {
+        std::optional<ParsedSlotSource> source = SourceOf(parsed->path, true, *run, *folder, in);
+        if (StillParsed(row, k, source)) {
+            ShowParsed(row, k, best, options);
             return;
         }
     }
 
+    const std::vector<MonitoringFileKey> files =
+        FindMonitoringFiles(in.name, in.department.by_end != 0, *run, *folder);
+    std::optional<ParsedSlotSource> source;
+    if (!files.empty())
+        source = SourceOf(files.front().path, files.front().index == 0, *run, *folder, in);
+    if (StillParsed(row, k, source)) {
+        ShowParsed(row, k, best, options);
+        return;
+    }
+
+    const Ticks run_start = StartOf(*run);
     auto history = std::make_unique<MachineHistory>(run_start, in.heads, in.count_flags);
     history->AddCycleStandard(in.standard, run_start);
     bool read = false;
@@ -141,14 +175,15 @@ void LoadEarlierSlot(ShiftSlotRowData& row, int slot, const MachineInputs& in, c
                                  : ReadMonitoringFile(files.front().path, in.inputs, states, *history);
     }
     row.histories[k] = std::move(history);
-    parsed.reset();
+    row.parsed_sources[k].reset();
+    std::int32_t good = -1;
     if (read) {
         good = row.histories[k]->CountCycles(0, 0, false).good_parts;
         row.slot_texts[k] = Decimal(good);
         row.has_data[k] = true;
-        if (stamp) {
-            stamp->good = good;
-            parsed = std::move(stamp);
+        if (source) {
+            source->good = good;
+            row.parsed_sources[k] = std::move(source);
         }
     } else {
         row.slot_texts[k] = kNoValue;
@@ -224,10 +259,20 @@ void LoadShiftData(MachineRegistry& registry, const MachineSpecifier& machine, S
 
         const Ticks now = options.now;
         running.position = in.department.schedule.ShiftAt(now);
-        running.achievable = EstimateAchievableParts(live, in.standard, running.position, now);
         running.fraction = running.position.ElapsedFraction(now);
         const int current = running.position.shift_index;
         if (current >= 0 && current < kShiftSlots) {
+            // One count serves the slot and, with the carried counts, the
+            // estimate, as CurrentCounts would form it.
+            const CycleCounts counts = live.CountCycles(0, 0, false);
+            CycleCounts current_counts = counts;
+            if (live.counts_since == 0)
+                current_counts.AddCarriedCounts(live.carried_counts);
+            else
+                current_counts = live.CurrentCounts();
+            running.achievable = EstimateAchievableParts(current_counts.good_parts, AchievableIdleTime(live, now),
+                                                         in.standard, running.position, now);
+
             const auto k = static_cast<std::size_t>(current);
             // Assigning into the slot's earlier copy reuses its storage.
             if (row->histories[k])
@@ -235,7 +280,7 @@ void LoadShiftData(MachineRegistry& registry, const MachineSpecifier& machine, S
             else
                 row->histories[k] = std::make_unique<MachineHistory>(live);
             row->histories[k]->AddStatus(MachineStatus{}, now);
-            running.good = live.CountCycles(0, 0, false).good_parts;
+            running.good = counts.good_parts;
             running.parts_in_cycle = live.CurrentStatus().cycle == kCycleOn ? in.standard.multiplier : 0;
         }
     }

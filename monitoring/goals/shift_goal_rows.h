@@ -7,6 +7,7 @@
 #include "machines/history/machine_history.h"
 #include "machines/production/cycle_standard.h"
 #include "machines/production/override_input.h"
+#include "machines/production/shift_schedule.h"
 #include "machines/states/machine_state_table.h"
 
 #include <array>
@@ -30,7 +31,11 @@ struct ParsedSlotSource {
     std::uint64_t inode = 0;
     std::int64_t size = 0;
     std::int64_t modified_ns = 0;  // modification time, ns since 1970
-    Ticks run_start = 0;           // day start + shift start of the run
+    bool own_file = false;         // the shift's own file, not a head's or pallet's
+    std::filesystem::path folder;  // the monitoring folder it was found in
+    std::string machine_name;
+    std::uint8_t by_start = 1;     // DepartmentShift::by_end as it was
+    ShiftPosition run;             // the shift run it holds
     CycleStandard standard;
     MachineStateTable states;
     OverrideInputs inputs;

@@ -66,6 +66,17 @@ std::optional<ShiftPosition> FindEarlierShiftRun(const ShiftSchedule& schedule, 
 void LoadShiftData(MachineRegistry& registry, const MachineSpecifier& machine, ShiftSlotRowData* row,
                    const ShiftLoadOptions& options);
 
+// The detailed graph and timeline dashboards call it from three places, each
+// time with MakeShiftLoadOptions(NowTicks(), the application's settings,
+// the window's background colour):
+// - Initialize, after the machine list was read and before timer 1 starts:
+//   LoadShiftDataForServer0;
+// - OnTimer, after flipping the blink phase: LoadShiftDataForServer0, then
+//   the repaint;
+// - ProcessEvents, for each drained event of kind 0 or 3 whose machine is of
+//   server 0 (group below 16, channel below 8) and has a row: LoadShiftData
+//   of that machine and row, before the repaint.
+
 // The dashboards' pass at Initialize and at each timer tick: LoadShiftData
 // for each of the 128 machines of server 0, rows indexed by group x 8 +
 // channel (an empty slot: a machine not shown).

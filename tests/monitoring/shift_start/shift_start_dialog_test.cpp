@@ -181,6 +181,25 @@ TEST_F(ShiftStartDialogTest, PreviousShiftListsTheChosenShiftOfEveryMachine)
     EXPECT_EQ(files.Requests()[0].folder, PathToQString(monitoring));
 }
 
+TEST_F(ShiftStartDialogTest, NamesOfInvalidUtf8AreShownAsLatinTextAndWrittenAsTheyCame)
+{
+    const std::filesystem::path chosen = dir.WriteFile("2005-03/Mar05_\xc9TAU\xff_SHIFT2.MON", "x,06:00:00\n");
+    test::ScriptedFileDialogs files;
+    files.Answer(PathToQString(chosen));
+    files.Answer(PathToQString(dir.Path() / "names.csv"));
+
+    CShiftStart dialog(nullptr, Services());
+    dialog.m_MonitoringFolder = dir.Path();
+    test::RunModal(dialog, {[&](QDialog& d) {
+        EXPECT_EQ(dialog.ListTexts(), std::vector<std::u16string>{u"\u00c9TAU\u00ff\t\t03/05/2005   06:00:00\t00:00:00"});
+        test::ClickControl(d, CShiftStart::kSelectAll);
+        test::ClickControl(d, CShiftStart::kSave);
+        d.accept();
+    }});
+    EXPECT_EQ(test::TempDir::ReadFile(dir.Path() / "names.csv"),
+              "MACHINE NAME,SHIFT DATE,SHIFT START,CYCLE START\r\n\"\xc9TAU\xff\",03/05/5,06:00:00,00:00:00\r\n");
+}
+
 TEST_F(ShiftStartDialogTest, CommandsOpenTheDialogInTheirMode)
 {
     test::ScriptedFileDialogs files;

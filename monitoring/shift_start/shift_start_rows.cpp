@@ -4,15 +4,16 @@
 #include "foundation/find_file_no_case.h"
 #include "foundation/read_line.h"
 #include "foundation/time_format.h"
+#include "machines/config/server_file_text.h"
 #include "machines/config/server_folders.h"
 #include "machines/registry/locked_machine.h"
 #include "machines/registry/machine_registry.h"
 #include "monitoring/table_dashboard/monitoring_list.h"
-#include "machines/config/server_file_text.h"
 
 #include <fmt/format.h>
 
 #include <fstream>
+#include <optional>
 #include <system_error>
 #include <utility>
 

@@ -28,8 +28,9 @@ constexpr int kRowIndexRole = Qt::UserRole;
 
 // Where the list's columns begin, in pixels from the start of an entry's
 // text: tab stops every 8 average characters (the list box's default), so a
-// name's one or two tabs reach the date at the second stop; the cycle start's
-// stop lies past the widest date and shift start.
+// name's one or two tabs reach the date at the second stop, moved right when
+// the "Machine name" heading would not fit before it; the cycle start's stop
+// lies past the widest date and shift start.
 struct ShiftStartColumns {
     qreal tab = 0;
     qreal date = 0;
@@ -39,7 +40,8 @@ struct ShiftStartColumns {
     {
         const QFontMetricsF metrics(font);
         tab = 8 * metrics.averageCharWidth();
-        date = 2 * tab;
+        date = std::max(2 * tab, metrics.horizontalAdvance(QStringLiteral("Machine name")) +
+                                     2 * metrics.averageCharWidth());
         cycle = date + metrics.horizontalAdvance(QStringLiteral("00/00/0000   00:00:00")) +
                 2 * metrics.averageCharWidth();
     }

@@ -163,6 +163,11 @@ void LineBlock::InsertUnits(std::size_t line, std::size_t column, std::u16string
         spans_[i].end += grow;
     }
     units_ += units.size();
+    if (longestKnown_) {
+        const std::size_t length = Length(line);
+        if (line == longest_.line || length > longest_.length || (length == longest_.length && line < longest_.line))
+            longest_ = {line, length};
+    }
 }
 
 void LineBlock::EraseUnits(std::size_t line, std::size_t column, std::size_t to)
@@ -183,6 +188,22 @@ void LineBlock::EraseUnits(std::size_t line, std::size_t column, std::size_t to)
         spans_[i].end -= shrink;
     }
     units_ -= count;
+    if (longestKnown_ && line == longest_.line)
+        longestKnown_ = false;
+}
+
+LineBlock::Longest LineBlock::LongestLine() const
+{
+    if (!longestKnown_) {
+        longest_ = {};
+        for (std::size_t i = 0; i < spans_.size(); ++i) {
+            const std::size_t length = spans_[i].end - spans_[i].start;
+            if (length > longest_.length)
+                longest_ = {i, length};
+        }
+        longestKnown_ = true;
+    }
+    return longest_;
 }
 
 // ---------------------------------------------------------------------------

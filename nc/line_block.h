@@ -68,6 +68,14 @@ public:
     }
     std::size_t Length(std::size_t line) const { return spans_[line].end - spans_[line].start; }
     std::int32_t Flags(std::size_t line) const { return flags_.empty() ? 0 : flags_[line]; }
+    // The first of the block's longest lines and its length; {0, 0} for a
+    // block without lines. Measured on first use and kept through edits that
+    // do not shorten that line.
+    struct Longest {
+        std::size_t line = 0;
+        std::size_t length = 0;
+    };
+    Longest LongestLine() const;
     void SetFlags(std::size_t line, std::int32_t flags);
     // Every line's flags: the bits of `mask` replaced by the line's bits of
     // `bits` (which has one entry per line of the block).
@@ -92,6 +100,8 @@ private:
     std::vector<std::int32_t> flags_;             // empty while every line's flags are 0
     std::size_t units_ = 0;
     bool wide_ = false;
+    mutable Longest longest_;
+    mutable bool longestKnown_ = false;
 };
 
 // Lays lines out into blocks of at most the limits. Lines are either built

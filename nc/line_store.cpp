@@ -35,6 +35,20 @@ std::size_t LineStore::Length(std::size_t index) const
     return blocks_[place.block].Length(place.line);
 }
 
+std::size_t LineStore::FirstLongestLine() const
+{
+    std::size_t index = 0;
+    std::size_t longest = 0;
+    for (std::size_t block = 0; block < blocks_.size(); ++block) {
+        const LineBlock::Longest candidate = blocks_[block].LongestLine();
+        if (candidate.length > longest) {
+            longest = candidate.length;
+            index = firstLine_[block] + candidate.line;
+        }
+    }
+    return index;
+}
+
 void LineStore::SetFlags(std::size_t index, std::int32_t flags)
 {
     const Place place = Locate(index);

@@ -33,6 +33,10 @@ public:
     // index < size().
     TextLine Line(std::size_t index) const;
     std::size_t Length(std::size_t index) const;
+    // The index of the first of the longest lines (by units); 0 when there is
+    // none. Costs a look at each block's kept longest line, and a scan of
+    // only the blocks edited since the last call.
+    std::size_t FirstLongestLine() const;
     void SetFlags(std::size_t index, std::int32_t flags);
     // For every line i: the bits of `mask` in its flags become those of bits[i].
     void ReplaceFlagBits(std::int32_t mask, const std::vector<std::uint8_t>& bits);

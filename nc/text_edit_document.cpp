@@ -100,6 +100,7 @@ void TextEditDocument::InsertText(std::u16string_view text, bool recordUndo)
     if (m_Lines.empty())
         m_Lines.Reset();
     m_Anchor = m_Caret = m_Lines.Insert(ClampPosition(m_Caret), text);
+    ++m_TextVersion;
     SetModifiedFlag(true);
 }
 
@@ -119,6 +120,7 @@ bool TextEditDocument::DeleteSelection(bool recordUndo, bool restoreSelection)
     const TextPosition end = ClampPosition(std::max(m_Anchor, m_Caret));
     if (!m_Lines.empty() && start != end)
         m_Lines.Erase(start, end);
+    ++m_TextVersion;
     m_Anchor = m_Caret = start;
     SetModifiedFlag(true);
     return true;
@@ -133,6 +135,7 @@ void TextEditDocument::DeleteContents()
 {
     m_Undo.Clear();
     m_Lines.Reset();   // the empty insertion, without a passing modified flag
+    ++m_TextVersion;
     m_Anchor = m_Caret = TextPosition{0, 0, -1};
     SetModifiedFlag(false);
 }

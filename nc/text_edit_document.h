@@ -70,6 +70,13 @@ public:
     std::size_t LineCount() const { return m_Lines.size(); }
     // The line with that index, or an empty line (flags 0) past the end.
     TextLine GetLine(std::size_t index) const;
+    // The index of the first of the longest lines, by units (0 without
+    // lines): what the views' horizontal range is measured from. Cheap at any
+    // size: the store keeps each block's longest line through edits.
+    std::size_t LongestLine() const { return m_Lines.FirstLongestLine(); }
+    // Grows with every change of the text (not of flags or selection), so a
+    // view can keep a measure of the text until the text changes.
+    std::uint64_t TextVersion() const { return m_TextVersion; }
     // Flags are never part of the undo history (bookmarks, compare marks).
     void SetLineFlags(std::size_t index, std::int32_t flags);
     const TextPosition& Anchor() const { return m_Anchor; }
@@ -143,6 +150,7 @@ private:
     TextPosition m_Caret;
     DocumentFileStatus m_FileStatus;
     bool m_Modified = false;
+    std::uint64_t m_TextVersion = 0;
     std::vector<TextEditDocumentObserver*> m_Observers;
 };
 

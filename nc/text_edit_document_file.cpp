@@ -86,6 +86,7 @@ DocumentFileResult TextEditDocument::OnOpenDocument(const std::filesystem::path&
     }
     DeleteContents();
     m_Lines.swap(lines);
+    ++m_TextVersion;
     m_Anchor = m_Caret = EndOfText();
     SetModifiedFlag(false);
     RefreshFileStatus(path);

@@ -1,6 +1,7 @@
 #include "nc/text_mode_reader.h"
 
 #include <cerrno>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +13,20 @@ namespace {
 // Raw reads are larger than the blocks: fewer system calls for big programs.
 constexpr std::size_t kRawChunk = 64 * 1024;
 
+class ReaderErrorCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "text file"; }
+    std::string message(int) const override { return "not a regular file (a pipe, device or socket)"; }
+};
+
+
 }  // namespace
+
+std::error_code TextModeReader::NotARegularFile()
+{
+    static const ReaderErrorCategory category;
+    return {1, category};
+}
 
 TextModeReader::~TextModeReader()
 {
@@ -27,15 +41,27 @@ std::error_code TextModeReader::Open(const std::filesystem::path& path)
     raw_.clear();
     raw_pos_ = 0;
     raw_end_ = false;
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for
+    // one, freezing whoever asked (File Open runs on the UI thread).
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0)
         return {errno, std::generic_category()};
-    // A folder opens on Linux but reads nothing; say so before anyone relies on it.
+    // Only a regular file is a program. A folder opens on Linux but reads
+    // nothing; a FIFO, device or socket may block or never end.
     struct stat status {};
-    if (::fstat(fd_, &status) == 0 && S_ISDIR(status.st_mode)) {
+    std::error_code refused;
+    if (::fstat(fd_, &status) != 0)
+        refused = {errno, std::generic_category()};
+    else if (S_ISDIR(status.st_mode))
+        refused = std::make_error_code(std::errc::is_a_directory);
+    else if (!S_ISREG(status.st_mode))
+        refused = NotARegularFile();
+    else if (const int flags = ::fcntl(fd_, F_GETFL); flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        refused = {errno, std::generic_category()};
+    if (refused) {
         ::close(fd_);
         fd_ = -1;
-        return std::make_error_code(std::errc::is_a_directory);
+        return refused;
     }
     return {};
 }

@@ -15,12 +15,16 @@ class TextModeReader {
 public:
     static constexpr std::size_t kBlockSize = 4096;
 
+    static std::error_code NotARegularFile();
+
     TextModeReader() = default;
     ~TextModeReader();
     TextModeReader(const TextModeReader&) = delete;
     TextModeReader& operator=(const TextModeReader&) = delete;
 
-    // Opens for reading; other programs may keep writing the file meanwhile.
+    // Opens a regular file for reading; other programs may keep writing it
+    // meanwhile. A folder gives errc::is_a_directory; a FIFO, device or
+    // socket is refused at once with NotARegularFile(), never waited on.
     std::error_code Open(const std::filesystem::path& path);
     bool IsOpen() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }

@@ -103,6 +103,13 @@ TEST(LineStore, RandomEditsMatchAListOfLinesAtEveryBlockSize)
                 }
                 ExpectEqual(store, model, where);
 
+                // The first longest line, kept by the blocks through the edits.
+                std::size_t longest = 0;
+                for (std::size_t i = 1; i < model.size(); ++i)
+                    if (model[i].text.size() > model[longest].text.size())
+                        longest = i;
+                ASSERT_EQ(store.FirstLongestLine(), longest) << where;
+
                 // Offsets count a line break as one unit, both ways.
                 std::size_t offset = 0;
                 for (std::size_t i = 0; i < model.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "editor/frame/child_frame.h"
 
+#include "editor/frame/document_commands.h"
 #include "editor/frame/editor_document_template.h"
 #include "editor/view/text_edit_view.h"
 #include "nc/text_edit_document.h"
@@ -37,10 +38,20 @@ void CChildFrame::OnUpdateFrameTitle()
                                  : PathToQString(path_));
 }
 
+void CChildFrame::SetPathName(std::filesystem::path path)
+{
+    path_ = std::move(path);
+    OnUpdateFrameTitle();
+}
+
 void CChildFrame::closeEvent(QCloseEvent* event)
 {
     if (close_hook_)
         close_hook_();
+    if (!SaveModified(*this)) {
+        event->ignore();
+        return;
+    }
     QMdiSubWindow::closeEvent(event);
 }
 

@@ -23,8 +23,10 @@ public:
 
     TextEditDocument& GetDocument() const { return *document_; }
     TextEditView* GetEditView() const { return view_; }
-    // The file the document was opened from.
+    // The document's file: where it was opened from or last saved as.
     const std::filesystem::path& PathName() const { return path_; }
+    // After a Save As: the frame shows the new file.
+    void SetPathName(std::filesystem::path path);
 
     // Runs when the user closes the frame, before it goes (COVRADNCApp::EndCompare).
     void SetCloseHook(std::function<void()> hook) { close_hook_ = std::move(hook); }
@@ -36,6 +38,8 @@ public:
     void OnUpdateFrameTitle();
 
 protected:
+    // Ends compare mode, then asks about a modified document (Save, Discard,
+    // Cancel); Cancel and a failed save keep the frame open.
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -5,14 +5,29 @@
 #include "nc/text_edit_document.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/window_message.h"
 
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QStyle>
 
 #include <algorithm>
+#include <cstdint>
 #include <system_error>
 
 namespace ovra {
+
+namespace {
+
+// The file a path names, links and ".." resolved as far as they exist.
+std::filesystem::path CanonicalOf(const std::filesystem::path& absolute)
+{
+    std::error_code error;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
+    return error ? absolute.lexically_normal() : canonical;
+}
+
+}  // namespace
 
 std::string_view EditorDocumentTemplate::DocumentName()
 {
@@ -23,22 +38,23 @@ std::string_view EditorDocumentTemplate::DocumentName()
 EditorDocumentTemplate::~EditorDocumentTemplate()
 {
     // Frames that outlive the template must not call back into it.
-    for (const OpenFrame& open : frames_) {
-        open.frame->SetDestroyHook({});
-        open.frame->SetCloseHook({});
+    for (CChildFrame* frame : frames_) {
+        frame->SetDestroyHook({});
+        frame->SetCloseHook({});
     }
 }
 
 CChildFrame* EditorDocumentTemplate::FindOpenFile(const std::filesystem::path& path,
                                                   const std::filesystem::path& canonical) const
 {
-    for (const OpenFrame& open : frames_) {
-        if (open.canonical == canonical)
-            return open.frame;
-        // Another hard link, or a mount of the same folder elsewhere.
+    for (CChildFrame* frame : frames_) {
+        // The frame's file as it is named now (a Save As renames it).
         std::error_code error;
-        if (std::filesystem::equivalent(path, open.frame->PathName(), error) && !error)
-            return open.frame;
+        if (CanonicalOf(frame->PathName()) == canonical)
+            return frame;
+        // Another hard link, or a mount of the same folder elsewhere.
+        if (std::filesystem::equivalent(path, frame->PathName(), error) && !error)
+            return frame;
     }
     return nullptr;
 }
@@ -51,9 +67,7 @@ TextEditDocument* EditorDocumentTemplate::OpenDocumentFile(const std::filesystem
     std::filesystem::path absolute = std::filesystem::absolute(path, error);
     if (error)
         absolute = path;
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
-    if (error)
-        canonical = absolute.lexically_normal();
+    const std::filesystem::path canonical = CanonicalOf(absolute);
 
     if (CChildFrame* open = FindOpenFile(absolute, canonical)) {
         if (open->isMinimized())
@@ -73,7 +87,7 @@ TextEditDocument* EditorDocumentTemplate::OpenDocumentFile(const std::filesystem
         if (frame_close_hook_)
             frame_close_hook_();
     });
-    frames_.push_back({frame, std::move(canonical)});
+    frames_.push_back(frame);
     area_->addSubWindow(frame);
     PlaceNewFrame(*frame, frames_.size() - 1);
     frame->show();
@@ -96,7 +110,7 @@ void EditorDocumentTemplate::PlaceNewFrame(CChildFrame& frame, std::size_t index
 
 void EditorDocumentTemplate::Forget(CChildFrame* frame)
 {
-    std::erase_if(frames_, [frame](const OpenFrame& open) { return open.frame == frame; });
+    std::erase(frames_, frame);
 }
 
 DocumentPosition EditorDocumentTemplate::GetFirstDocPosition() const
@@ -110,7 +124,7 @@ TextEditDocument* EditorDocumentTemplate::GetNextDoc(DocumentPosition& position)
         position.valid = false;
         return nullptr;
     }
-    TextEditDocument* document = &frames_[position.index].frame->GetDocument();
+    TextEditDocument* document = &frames_[position.index]->GetDocument();
     ++position.index;
     position.valid = position.index < frames_.size();
     return document;
@@ -119,14 +133,37 @@ TextEditDocument* EditorDocumentTemplate::GetNextDoc(DocumentPosition& position)
 CChildFrame* EditorDocumentTemplate::FrameOf(const TextEditDocument& document) const
 {
     const auto found = std::find_if(frames_.begin(), frames_.end(),
-                                    [&](const OpenFrame& open) { return &open.frame->GetDocument() == &document; });
-    return found == frames_.end() ? nullptr : found->frame;
+                                    [&](const CChildFrame* frame) { return &frame->GetDocument() == &document; });
+    return found == frames_.end() ? nullptr : *found;
 }
 
 TextEditView* EditorDocumentTemplate::GetEditView(const TextEditDocument& document) const
 {
     CChildFrame* frame = FrameOf(document);
     return frame == nullptr ? nullptr : frame->GetEditView();
+}
+
+void EditorDocumentTemplate::ScrollAllEditorViews(int lines) const
+{
+    const auto delta = static_cast<std::int16_t>(lines);
+    // A copy: a repaint may not close a frame, but the list must not move under us.
+    const std::vector<CChildFrame*> frames = frames_;
+    for (CChildFrame* frame : frames) {
+        if (TextEditView* view = frame->GetEditView())
+            view->SetTopLine(static_cast<std::int64_t>(view->TopLine()) + delta);
+    }
+}
+
+void EditorDocumentTemplate::BroadcastVScroll(const TextEditView* sender, int top_line) const
+{
+    const std::vector<CChildFrame*> frames = frames_;
+    for (CChildFrame* frame : frames) {
+        TextEditView* view = frame->GetEditView();
+        if (view == nullptr || view == sender)
+            continue;
+        WindowMessage message(kMsgEditorScrollSync, 0, top_line);
+        QCoreApplication::sendEvent(view, &message);
+    }
 }
 
 TextEditPlot* EditorDocumentTemplate::GetPlotView(const TextEditDocument&) const

@@ -64,21 +64,23 @@ public:
     // The document's backplot view: none until the editor has its backplot pane.
     TextEditPlot* GetPlotView(const TextEditDocument& document) const;
 
+    // Moves every edit view's top line by `lines` (a signed 16-bit count),
+    // the caller's view included.
+    void ScrollAllEditorViews(int lines) const;
+    // Sends message 30010 with `top_line` to every edit view but `sender`;
+    // each has scrolled when this returns.
+    void BroadcastVScroll(const TextEditView* sender, int top_line) const;
+
     // Runs whenever a child frame is closed by the user (ending compare mode).
     void SetFrameCloseHook(std::function<void()> hook) { frame_close_hook_ = std::move(hook); }
 
 private:
-    struct OpenFrame {
-        CChildFrame* frame;
-        std::filesystem::path canonical;  // the file it shows, links and ".." resolved
-    };
-
     CChildFrame* FindOpenFile(const std::filesystem::path& path, const std::filesystem::path& canonical) const;
     void PlaceNewFrame(CChildFrame& frame, std::size_t index) const;
     void Forget(CChildFrame* frame);
 
     QMdiArea* area_ = nullptr;
-    std::vector<OpenFrame> frames_;  // in opening order; each frame removes itself as it goes
+    std::vector<CChildFrame*> frames_;  // in opening order; each frame removes itself as it goes
     std::function<void()> frame_close_hook_;
 };
 

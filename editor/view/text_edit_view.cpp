@@ -1,47 +1,130 @@
 #include "editor/view/text_edit_view.h"
 
-#include "platform/ui/color_conversion.h"
-#include "platform/ui/font_conversion.h"
+#include "editor/host/editor_host.h"
+#include "editor/view/text_edit_view_geometry.h"
+#include "platform/core/drawing/canvas.h"
+#include "platform/ui/drawing/canvas_widget.h"
+#include "platform/ui/drawing/qt_canvas.h"
+#include "platform/ui/drawing/scroll_bar_adapter.h"
 #include "platform/ui/window_message.h"
 
-#include <QFontDatabase>
-#include <QFontMetrics>
+#include <QGridLayout>
+#include <QImage>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace ovra {
 
 namespace {
 
-// Space between the window's left edge and the text, in pixels.
-constexpr int kTextIndent = 4;
-
-QString LineString(const LineText& text)
-{
-    if (text.IsWide()) {
-        const std::u16string_view units = text.Utf16();
-        return QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()));
-    }
-    const std::string_view bytes = text.Latin1();
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
 int ClampToInt(std::int64_t value, int low, int high)
 {
     return static_cast<int>(std::clamp<std::int64_t>(value, low, high));
 }
 
+int Saturate(std::int64_t value)
+{
+    return ClampToInt(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
+
+// The units to draw: control characters and surrogates without their other
+// half become U+FFFD, so that every unit shows as something.
+void DrawableText(const LineText& text, std::u16string& out)
+{
+    out.clear();
+    text.AppendTo(out);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const char16_t unit = out[i];
+        if (unit < 0x20 || unit == 0x7F) {
+            out[i] = u'\uFFFD';
+        } else if (IsHighSurrogate(unit)) {
+            if (i + 1 < out.size() && IsLowSurrogate(out[i + 1]))
+                ++i;
+            else
+                out[i] = u'\uFFFD';
+        } else if (IsLowSurrogate(unit)) {
+            out[i] = u'\uFFFD';
+        }
+    }
+}
+
+// The first place at or after `from` where a piece stops: a tab, or a space
+// when spaces are marked.
+std::size_t FindBreak(const LineText& text, std::size_t from, bool spaces)
+{
+    if (text.IsWide()) {
+        const std::u16string_view units = text.Utf16();
+        return spaces ? units.find_first_of(u"\t ", from) : units.find(u'\t', from);
+    }
+    const std::string_view bytes = text.Latin1();
+    if (!spaces) {
+        if (from >= bytes.size())
+            return std::u16string::npos;
+        const void* found = std::memchr(bytes.data() + from, '\t', bytes.size() - from);
+        return found == nullptr ? std::u16string::npos
+                                : static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+    }
+    return bytes.find_first_of("\t ", from);
+}
+
 }  // namespace
 
+// The text area: a canvas widget that the view paints.
+class TextEditView::TextAreaWidget final : public CanvasWidget {
+public:
+    TextAreaWidget(TextEditView& view) : CanvasWidget(&view), view_(view)
+    {
+        setObjectName(QStringLiteral("TextArea"));
+    }
+
+protected:
+    void Render(Canvas& canvas, const Rect& client) override { view_.OnDraw(canvas, client); }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        CanvasWidget::resizeEvent(event);
+        view_.UpdateScrollBars();
+        update();
+    }
+
+private:
+    TextEditView& view_;
+};
+
 TextEditView::TextEditView(TextEditDocument& document, QWidget* parent)
-    : QAbstractScrollArea(parent), document_(document)
+    : QWidget(parent), document_(document), text_area_(new TextAreaWidget(*this)),
+      vertical_bar_(new QScrollBar(Qt::Vertical, this)), horizontal_bar_(new QScrollBar(Qt::Horizontal, this))
 {
     setObjectName(QStringLiteral("TextEditView"));
     setFocusPolicy(Qt::StrongFocus);
-    horizontalScrollBar()->setSingleStep(8);
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(text_area_, 0, 0);
+    layout->addWidget(vertical_bar_, 0, 1);
+    layout->addWidget(horizontal_bar_, 1, 0);
+    vertical_bar_->setObjectName(QStringLiteral("VerticalBar"));
+    horizontal_bar_->setObjectName(QStringLiteral("HorizontalBar"));
+    vertical_bar_->hide();
+    horizontal_bar_->hide();
+
+    vertical_adapter_ = new ScrollBarAdapter(*vertical_bar_, vertical_, 1,
+                                             [this](ScrollRequest, bool) { AfterVerticalRequest(); });
+    // A horizontal line is one pixel; a page half the text area (the model's page).
+    horizontal_adapter_ = new ScrollBarAdapter(*horizontal_bar_, horizontal_, 1, [this](ScrollRequest, bool) {
+        m_HorzOffset = horizontal_.Position();
+        RepaintNow();
+    });
+
     auto* messages = new WindowMessageMap(this);
     messages->On(kMsgEditorScrollSync,
                  [this](const WindowMessage& message) { SetTopLine(static_cast<std::int64_t>(message.LParam())); });
@@ -54,136 +137,396 @@ TextEditView::~TextEditView()
     document_.RemoveObserver(this);
 }
 
-int TextEditView::LineCount() const
+CanvasWidget* TextEditView::TextArea() const
 {
-    const std::size_t count = std::max<std::size_t>(document_.LineCount(), 1);
-    return static_cast<int>(std::min<std::size_t>(count, std::numeric_limits<int>::max()));
+    return text_area_;
 }
 
-int TextEditView::LineHeight() const
+Rect TextEditView::ClientRect() const
 {
-    return std::max(fontMetrics().height(), 1);
-}
-
-int TextEditView::VisibleLineCount() const
-{
-    return std::max(viewport()->height() / LineHeight(), 1);
-}
-
-void TextEditView::SetTopLine(std::int64_t line)
-{
-    const int top = ClampToInt(line, 0, LineCount() - 1);
-    if (top != m_TopLine) {
-        m_TopLine = top;
-        viewport()->update();
-    }
-    UpdateScrollBars();
-}
-
-void TextEditView::SetHorzOffset(int offset)
-{
-    offset = std::max(offset, 0);
-    if (offset != m_HorzOffset) {
-        m_HorzOffset = offset;
-        viewport()->update();
-    }
-    UpdateScrollBars();
-}
-
-int TextEditView::TextX(const TextPosition& position) const
-{
-    const TextLine line = document_.GetLine(position.line);
-    const QString prefix = LineString(line.text.substr(0, position.column));
-    return kTextIndent + fontMetrics().horizontalAdvance(prefix);
-}
-
-void TextEditView::ScrollToPosition(const TextPosition& position)
-{
-    const auto line = static_cast<std::int64_t>(std::min<std::size_t>(position.line, LineCount() - 1));
-    SetTopLine(line - VisibleLineCount() / 2);
-
-    const int x = TextX(position);
-    const int width = viewport()->width();
-    const int margin = fontMetrics().averageCharWidth();
-    if (x - margin < m_HorzOffset || x + margin > m_HorzOffset + width)
-        SetHorzOffset(x - width / 2);
+    return text_area_->ClientRect();
 }
 
 void TextEditView::ApplySettings()
 {
-    QFont font = ToQFont(m_EditorFont);
-    if (m_EditorFont.face_name.empty()) {
-        const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setFamilies(fixed.families());
-        font.setStyleHint(QFont::TypeWriter);
-    }
-    setFont(font);
-    QPalette colors = palette();
-    colors.setColor(QPalette::Base, ToQColor(m_Colors.Background));
-    colors.setColor(QPalette::Text, ToQColor(m_Colors.Foreground));
-    setPalette(colors);
+    LogFont font = m_EditorFont;
+    if (font.face_name.empty())
+        font.face_name = u"Courier New";   // no font chosen yet: a fixed-pitch one
+    editor_font_ = Font::FromPointLogFont(font);
+    longest_.valid = false;
     UpdateScrollBars();
-    viewport()->update();
+    RepaintNow();
 }
 
-void TextEditView::OnUpdate(const TextEditDocument&)
+void TextEditView::Measure(const std::function<void(TextEditViewGeometry&)>& use)
 {
-    SetTopLine(m_TopLine);  // the text may have become shorter
-    viewport()->update();
+    QImage image(1, 1, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QtCanvas::Options options;
+    options.dpi = text_area_->logicalDpiY();
+    QtCanvas canvas(painter, options);
+    canvas.SelectFont(editor_font_);
+    TextEditViewGeometry geometry(canvas, document_, m_ShowLineNumbers);
+    use(geometry);
+}
+
+int TextEditView::LineHeight()
+{
+    int result = 1;
+    Measure([&](TextEditViewGeometry& geometry) { result = geometry.LineHeight(); });
+    return result;
+}
+
+int TextEditView::CharWidth()
+{
+    int result = 1;
+    Measure([&](TextEditViewGeometry& geometry) { result = geometry.CharWidth(); });
+    return result;
+}
+
+int TextEditView::MarginWidth()
+{
+    int result = 0;
+    Measure([&](TextEditViewGeometry& geometry) { result = geometry.MarginWidth(); });
+    return result;
+}
+
+int TextEditView::VisibleLineCount()
+{
+    int result = 0;
+    Measure([&](TextEditViewGeometry& geometry) { result = geometry.VisibleLineCount(ClientRect().Height()); });
+    return result;
+}
+
+int TextEditView::ColumnX(const TextPosition& position)
+{
+    int result = 0;
+    Measure([&](TextEditViewGeometry& geometry) { result = geometry.ColumnX(position); });
+    return result;
+}
+
+Point TextEditView::PointOf(const TextPosition& position)
+{
+    Point result;
+    Measure([&](TextEditViewGeometry& geometry) { result = geometry.PointOf(position, m_TopLine, m_HorzOffset); });
+    return result;
+}
+
+TextPosition TextEditView::PositionFromPoint(Point point)
+{
+    TextPosition result;
+    Measure([&](TextEditViewGeometry& geometry) {
+        result = geometry.PositionFromPoint(point, m_TopLine, m_HorzOffset);
+    });
+    return result;
+}
+
+void TextEditView::RepaintNow()
+{
+    if (text_area_->isVisible())
+        text_area_->repaint();
+    else
+        text_area_->update();
+}
+
+// --- scrolling ---------------------------------------------------------------
+
+void TextEditView::SetTopLine(std::int64_t line)
+{
+    const auto count = static_cast<std::int64_t>(std::max<std::size_t>(document_.LineCount(), 1));
+    m_TopLine = ClampToInt(std::min(line, count), 0, std::numeric_limits<int>::max());
+    vertical_.SetPosition(m_TopLine);
+    vertical_adapter_->Show();
+    RepaintNow();
+}
+
+void TextEditView::ScrollHorizontallyTo(TextEditViewGeometry& geometry, const TextPosition& position)
+{
+    const int x = geometry.ColumnX(position);
+    const int room = ClientRect().Width() - geometry.MarginWidth();
+    if (0 <= x - m_HorzOffset && x < static_cast<std::int64_t>(m_HorzOffset) + room)
+        return;
+    m_HorzOffset = std::max(0, Saturate(static_cast<std::int64_t>(x) - room / 2));
+}
+
+void TextEditView::EnsureVisible(const TextPosition& position)
+{
+    Measure([&](TextEditViewGeometry& geometry) {
+        const int visible = geometry.VisibleLineCount(ClientRect().Height());
+        const auto line = static_cast<std::int64_t>(position.line);
+        if (line < m_TopLine)
+            m_TopLine = ClampToInt(line, 0, std::numeric_limits<int>::max());
+        else if (line >= static_cast<std::int64_t>(m_TopLine) + visible)
+            m_TopLine = ClampToInt(visible == 0 ? line : line - (visible - 1), 0, std::numeric_limits<int>::max());
+        ScrollHorizontallyTo(geometry, position);
+        UpdateScrollBars(geometry, ClientRect());
+    });
+    RepaintNow();
+}
+
+void TextEditView::ScrollToPosition(const TextPosition& position)
+{
+    Measure([&](TextEditViewGeometry& geometry) {
+        const int half = geometry.VisibleLineCount(ClientRect().Height()) / 2;
+        const auto line = static_cast<std::int64_t>(std::min<std::size_t>(position.line, geometry.LineCount() - 1));
+        m_TopLine = line < half ? 0 : ClampToInt(line - half, 0, std::numeric_limits<int>::max());
+        ScrollHorizontallyTo(geometry, position);
+        UpdateScrollBars(geometry, ClientRect());
+    });
+    RepaintNow();
 }
 
 void TextEditView::UpdateScrollBars()
 {
-    syncing_bars_ = true;
-    QScrollBar* vertical = verticalScrollBar();
-    vertical->setRange(0, LineCount() - 1);
-    vertical->setPageStep(VisibleLineCount());
-    vertical->setValue(m_TopLine);
-
-    // Only the lines on screen are measured: a program of millions of lines
-    // is never read whole for its widest line.
-    int widest = 0;
-    const QFontMetrics metrics = fontMetrics();
-    const auto first = static_cast<std::size_t>(m_TopLine);
-    for (const TextLine& line : document_.Lines(first, first + static_cast<std::size_t>(VisibleLineCount()) + 1))
-        widest = std::max(widest, metrics.horizontalAdvance(LineString(line.text)));
-    QScrollBar* horizontal = horizontalScrollBar();
-    horizontal->setRange(0, std::max(widest + 2 * kTextIndent - viewport()->width(), m_HorzOffset));
-    horizontal->setPageStep(std::max(viewport()->width(), 1));
-    horizontal->setValue(m_HorzOffset);
-    syncing_bars_ = false;
+    Measure([&](TextEditViewGeometry& geometry) { UpdateScrollBars(geometry, ClientRect()); });
 }
 
-void TextEditView::scrollContentsBy(int, int)
+int TextEditView::LongestLineWidth(TextEditViewGeometry& geometry)
 {
-    if (syncing_bars_)
+    const std::uint64_t version = document_.TextVersion();
+    if (!longest_.valid || longest_.text_version != version || longest_.font != editor_font_.Identity() ||
+        longest_.char_width != geometry.CharWidth() || longest_.fixed_pitch != geometry.FixedPitch()) {
+        longest_.width = geometry.TextWidthWithTabs(document_.GetLine(document_.LongestLine()).text);
+        longest_.text_version = version;
+        longest_.font = editor_font_.Identity();
+        longest_.char_width = geometry.CharWidth();
+        longest_.fixed_pitch = geometry.FixedPitch();
+        longest_.valid = true;
+    }
+    return longest_.width;
+}
+
+void TextEditView::UpdateScrollBars(TextEditViewGeometry& geometry, const Rect& client)
+{
+    const int page = geometry.VisibleLineCount(client.Height());
+    const auto count = static_cast<std::int64_t>(geometry.LineCount());
+    const int maximum = count < page ? 0 : ClampToInt(count, 0, std::numeric_limits<int>::max());
+    m_TopLine = std::clamp(m_TopLine, 0, maximum);
+    vertical_.Set(0, maximum, page, m_TopLine);
+
+    const int width = LongestLineWidth(geometry);
+    const int horizontal_maximum = width < client.Width() - geometry.MarginWidth() ? 0 : width;
+    m_HorzOffset = std::clamp(m_HorzOffset, 0, horizontal_maximum);
+    horizontal_.Set(0, horizontal_maximum, client.Width() / 2, m_HorzOffset);
+
+    vertical_adapter_->Show();
+    horizontal_adapter_->Show();
+}
+
+void TextEditView::OnVScrollRequest(ScrollRequest request, int thumb)
+{
+    vertical_adapter_->Request(request, thumb);
+}
+
+void TextEditView::OnHScrollRequest(ScrollRequest request, int thumb)
+{
+    horizontal_adapter_->Request(request, thumb);
+}
+
+void TextEditView::AfterVerticalRequest()
+{
+    m_TopLine = vertical_.Position();
+    RepaintNow();
+    if (m_ScrollBarScrollsAll) {
+        if (EditorHost* host = CurrentEditorHost())
+            host->BroadcastVScroll(this, m_TopLine);
+    }
+}
+
+void TextEditView::OnMouseWheel(int wheel_delta)
+{
+    const int lines = WheelLines(wheel_delta);
+    EditorHost* host = CurrentEditorHost();
+    if (m_WheelScrollsAll && host != nullptr)
+        host->ScrollAllEditorViews(lines);
+    else
+        SetTopLine(static_cast<std::int64_t>(m_TopLine) + lines);
+}
+
+void TextEditView::wheelEvent(QWheelEvent* event)
+{
+    OnMouseWheel(event->angleDelta().y());
+    event->accept();
+}
+
+// --- document ------------------------------------------------------------------
+
+void TextEditView::OnUpdate(const TextEditDocument&)
+{
+    UpdateScrollBars();
+    RepaintNow();
+}
+
+void TextEditView::OnModifiedChanged(const TextEditDocument&, bool modified)
+{
+    emit ModifiedChanged(modified);
+}
+
+// --- painting --------------------------------------------------------------------
+
+int TextEditView::DrawSegment(Canvas& canvas, TextEditViewGeometry& geometry, const LineText& segment, int x, int y,
+                              const Rect& client)
+{
+    const int width = geometry.TextWidth(segment);
+    if (segment.empty() || x >= client.right || static_cast<std::int64_t>(x) + width <= client.left)
+        return width;
+    LineText shown = segment;
+    int left = x;
+    if (geometry.FixedPitch()) {
+        // Only the characters inside the client area: a line of megabytes
+        // costs what one screen of it does.
+        const int char_width = geometry.CharWidth();
+        const std::size_t skip = x < client.left ? static_cast<std::size_t>((client.left - x) / char_width) : 0;
+        left = Saturate(static_cast<std::int64_t>(x) + static_cast<std::int64_t>(skip) * char_width);
+        const auto fit = static_cast<std::size_t>((client.right - left) / char_width) + 2;
+        shown = segment.substr(skip, fit);
+    }
+    DrawableText(shown, draw_scratch_);
+    canvas.TextOut(left, y, draw_scratch_);
+    return width;
+}
+
+int TextEditView::DrawTextRun(Canvas& canvas, TextEditViewGeometry& geometry, const LineText& piece, int x0, int y,
+                              int offset, const Rect& client)
+{
+    std::int64_t d = offset;
+    std::size_t start = 0;
+    const int space_width = m_ShowSpaces ? geometry.TextWidth(std::u16string_view(u" ")) : 0;
+    const Pen dotted = Pen::Dotted(m_Colors.LeftMargin);
+    for (std::size_t at; (at = FindBreak(piece, start, m_ShowSpaces)) != std::u16string::npos;) {
+        if (x0 + d >= client.right) {
+            // Past the window: the rest is only measured.
+            return geometry.AdvanceWithTabs(piece.substr(start), Saturate(d));
+        }
+        d += DrawSegment(canvas, geometry, piece.substr(start, at - start), Saturate(x0 + d), y, client);
+        if (piece[at] == u'\t') {
+            d = geometry.NextTabStop(Saturate(d));
+            start = at + 1;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < piece.size() && piece[end] == u' ')
+            ++end;
+        const std::int64_t run = static_cast<std::int64_t>(end - at) * space_width;
+        const Pen old = canvas.SelectPen(dotted);
+        const int line_y = y + geometry.LineHeight();
+        canvas.MoveTo(Saturate(x0 + d), line_y);
+        canvas.LineTo(Saturate(x0 + d + run), line_y);
+        canvas.SelectPen(old);
+        d += run;
+        start = end;
+    }
+    d += DrawSegment(canvas, geometry, piece.substr(start), Saturate(x0 + d), y, client);
+    return Saturate(d);
+}
+
+void TextEditView::OnDraw(Canvas& canvas, const Rect& client)
+{
+    // A window without area has nothing to show; what it showed stays.
+    if (client.Width() <= 0 || client.Height() <= 0)
         return;
-    m_TopLine = verticalScrollBar()->value();
-    m_HorzOffset = horizontalScrollBar()->value();
-    UpdateScrollBars();
-    viewport()->update();
-}
+    ScopedCanvasState saved(canvas);
+    canvas.SelectFont(editor_font_);
+    canvas.SetBkMode(BackgroundMode::kTransparent);
+    TextEditViewGeometry geometry(canvas, document_, m_ShowLineNumbers);
+    const int char_width = geometry.CharWidth();
+    const int line_height = geometry.LineHeight();
+    const int margin = geometry.MarginWidth();
 
-void TextEditView::resizeEvent(QResizeEvent* event)
-{
-    QAbstractScrollArea::resizeEvent(event);
-    UpdateScrollBars();
-}
+    UpdateScrollBars(geometry, client);
+    canvas.FillSolidRect(client, m_Colors.Background);
 
-void TextEditView::paintEvent(QPaintEvent*)
-{
-    QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), ToQColor(m_Colors.Background));
-    painter.setPen(ToQColor(m_Colors.Foreground));
-    painter.setFont(font());
-
-    const int height = LineHeight();
-    const int ascent = fontMetrics().ascent();
+    const std::int64_t rows = static_cast<std::int64_t>(geometry.VisibleLineCount(client.Height())) + 1;
+    const std::size_t line_count = geometry.LineCount();
     const auto first = static_cast<std::size_t>(m_TopLine);
-    int y = 0;
-    for (const TextLine& line : document_.Lines(first, first + static_cast<std::size_t>(VisibleLineCount()) + 1)) {
-        painter.drawText(kTextIndent - m_HorzOffset, y + ascent, LineString(line.text));
-        y += height;
+    const int x0 = Saturate(static_cast<std::int64_t>(client.left) + margin - m_HorzOffset);
+    const TextPosition anchor = document_.Anchor();
+    const TextPosition caret = document_.Caret();
+    const bool selected = anchor.line != caret.line || anchor.column != caret.column;
+    const TextPosition lo = std::min(anchor, caret);
+    const TextPosition hi = std::max(anchor, caret);
+
+    for (std::int64_t r = 0; r < rows && first + static_cast<std::size_t>(r) < line_count; ++r) {
+        const std::size_t index = first + static_cast<std::size_t>(r);
+        const int y = Saturate(client.top + r * line_height);
+        const TextLine line = document_.GetLine(index);
+        const LineText& text = line.text;
+        const int full = geometry.TextWidthWithTabs(text);
+
+        if (const std::int32_t marks = line.flags & CompareMarkMask) {
+            const ColorRef background = (marks & LineChanged)       ? kCompareChangedBackground
+                                        : (marks & LineOnlyInFirst) ? kCompareOnlyInFirstBackground
+                                                                    : kCompareOnlyInSecondBackground;
+            canvas.FillSolidRect({x0, y, Saturate(static_cast<std::int64_t>(x0) + full + char_width / 2),
+                                  y + line_height},
+                                 background);
+        }
+
+        int w = 0;
+        if (m_Colors.ColorsOn != 0) {
+            line.GetColorRuns(runs_, m_Colors, m_BlockSkip);
+            std::size_t p = 0;
+            for (const ColorRun& run : runs_) {
+                if (run.start >= text.size())
+                    break;
+                if (run.start > p) {
+                    canvas.SetTextColor(m_Colors.Foreground);
+                    w = DrawTextRun(canvas, geometry, text.substr(p, run.start - p), x0, y, w, client);
+                }
+                canvas.SetTextColor(run.colour);
+                w = DrawTextRun(canvas, geometry, text.substr(run.start, run.length), x0, y, w, client);
+                p = run.start + run.length;
+            }
+            if (p < text.size()) {
+                canvas.SetTextColor(m_Colors.Foreground);
+                w = DrawTextRun(canvas, geometry, text.substr(p), x0, y, w, client);
+            }
+        } else {
+            canvas.SetTextColor(m_Colors.Foreground);
+            DrawTextRun(canvas, geometry, text, x0, y, 0, client);
+            w = full;
+        }
+
+        if (m_ShowEndOfBlock) {
+            const Pen old = canvas.SelectPen(Pen::Solid(m_Colors.LeftMargin, 1));
+            const int x = Saturate(static_cast<std::int64_t>(x0) + w);
+            const int middle = y + line_height / 2;
+            canvas.MoveTo(x + char_width / 8, middle);
+            canvas.LineTo(x + 7 * char_width / 8, middle);
+            canvas.LineTo(x + 7 * char_width / 8, y + line_height / 5);
+            canvas.SelectPen(old);
+        }
+
+        if (selected && lo.line <= index && index <= hi.line) {
+            const int left =
+                index == lo.line ? geometry.TextWidthWithTabs(text.substr(0, std::min(text.size(), lo.column))) : 0;
+            const int right = index == hi.line
+                                  ? geometry.TextWidthWithTabs(text.substr(0, std::min(text.size(), hi.column)))
+                                  : Saturate(static_cast<std::int64_t>(full) + char_width / 2);
+            canvas.InvertRect({Saturate(static_cast<std::int64_t>(x0) + left), y,
+                               Saturate(static_cast<std::int64_t>(x0) + right), y + line_height});
+        }
+    }
+
+    // The margin covers whatever text was scrolled to the left.
+    canvas.FillSolidRect({client.left, client.top, client.left + margin, client.bottom}, m_Colors.LeftMargin);
+
+    for (std::int64_t r = 0; r < rows && first + static_cast<std::size_t>(r) < line_count; ++r) {
+        const std::size_t index = first + static_cast<std::size_t>(r);
+        const int y = Saturate(client.top + r * line_height);
+        const std::int32_t flags = document_.GetLine(index).flags;
+        if (m_ShowLineNumbers) {
+            const std::u16string number = geometry.FormatLineNumber(index + 1);
+            canvas.SetTextColor(m_Colors.MarginText);
+            canvas.TextOut(client.left + margin - geometry.TextWidth(number), y, number);
+        }
+        if (flags & LineBookmark)
+            canvas.FillSolidRect({client.left + 1, y, client.left + 1 + char_width, y + line_height}, m_Colors.Bookmark);
+        if (const std::int32_t marks = flags & CompareMarkMask) {
+            const char16_t* symbol = (marks & LineChanged) ? u"?" : (marks & LineOnlyInFirst) ? u"+" : u"-";
+            canvas.SetTextColor(m_Colors.MarginText);
+            canvas.TextOut(client.left + 1, y, symbol);
+        }
     }
 }
 

@@ -3,27 +3,62 @@
 #include "nc/editor_colors.h"
 #include "nc/editor_print_options.h"
 #include "nc/text_edit_document.h"
+#include "nc/text_line.h"
 #include "nc/text_position.h"
+#include "platform/core/drawing/canvas_font.h"
+#include "platform/core/drawing/rect.h"
+#include "platform/core/drawing/scroll_model.h"
 #include "platform/core/log_font.h"
 
-#include <QAbstractScrollArea>
+#include <QPointer>
+#include <QWidget>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QDialog;
+class QScrollBar;
 
 namespace ovra {
+
+class Canvas;
+class CanvasWidget;
+class ScrollBarAdapter;
+class TextEditViewGeometry;
 
 // Scrolls an editor view to the first visible line in lParam. Sent, not
 // posted, by the application to every view but the one the user scrolled.
 inline constexpr unsigned kMsgEditorScrollSync = 30010;
 
-// The editor's view of one document: its lines, read only, in the editor
-// font, scrolled by whole lines vertically and by pixels horizontally. It
-// offers what the application and the child frame call (SetTopLine,
-// ScrollToPosition, message 30010) and the settings members the application
-// fills; editing, the caret and syntax colours belong to the full editor.
+// Selection background of the compare marks, behind the text.
+inline constexpr ColorRef kCompareChangedBackground = 0x82FFFF;
+inline constexpr ColorRef kCompareOnlyInFirstBackground = 0xC8FFC8;
+inline constexpr ColorRef kCompareOnlyInSecondBackground = 0xC8C8FF;
+
+// One printed stretch of a line: what printing wraps a long line into.
+struct PrintPiece {
+    std::size_t line = 0;
+    std::size_t start = 0;    // column
+    std::size_t length = 0;   // characters
+    std::vector<ColorRun> runs;   // start columns relative to the line
+};
+
+// The editor's view of one document: its lines with syntax colours, a left
+// margin with line numbers, bookmark boxes and compare symbols, the selection
+// and optional marks for spaces and line ends, scrolled by whole lines
+// vertically and by pixels horizontally with its own two scroll bars.
+//
+// Built for programs of millions of lines: a paint measures and draws only
+// the visible rows (and only the visible part of a long line with a
+// fixed-pitch font); the horizontal range comes from the document's longest
+// line, which the document finds without a scan, measured once per change
+// of the text or the font.
 //
 // The document outlives the view (the child frame destroys the view first).
-class TextEditView : public QAbstractScrollArea, public TextEditDocumentObserver {
+class TextEditView : public QWidget, public TextEditDocumentObserver {
     Q_OBJECT
 
 public:
@@ -32,18 +67,14 @@ public:
 
     TextEditDocument& GetDocument() const { return document_; }
 
-    // The first visible line, held to 0 .. line count - 1; repaints.
-    void SetTopLine(std::int64_t line);
-    int TopLine() const { return m_TopLine; }
-    int HorzOffset() const { return m_HorzOffset; }
-    // Scrolls so that the position's line is centred vertically (as far as
-    // the text allows) and its column lies inside the window horizontally.
-    void ScrollToPosition(const TextPosition& position);
-    // Whole lines that fit in the window; at least 1.
-    int VisibleLineCount() const;
-    int LineHeight() const;
-
-    // --- settings the application copies in from its own records ---
+    // --- state, in the order the editor's other parts know it ---
+    TextPosition m_DropPosition;   // under the pointer while something is dragged over
+    bool m_DragOver = false;
+    bool m_DragSource = false;
+    bool m_DropReceived = false;
+    int m_HorzOffset = 0;          // pixels the text is scrolled to the left
+    int m_TopLine = 0;             // the first visible line
+    bool m_HasFocus = false;
     bool m_Overwrite = false;
     bool m_BlockSkip = true;
     bool m_ShowLineNumbers = false;
@@ -51,32 +82,128 @@ public:
     bool m_ShowEndOfBlock = false;
     bool m_WheelScrollsAll = false;
     bool m_ScrollBarScrollsAll = false;
-    LogFont m_EditorFont;   // height in tenths of a point; 0 the default size
-    LogFont m_PrinterFont;  // same form
+    bool m_MouseSelecting = false;
+    // The editor's dialogs, made on first use by the commands that open
+    // them, children of the view: their settings last as long as the view.
+    QPointer<QDialog> m_FindDialog;
+    QPointer<QDialog> m_ReplaceDialog;
+    QPointer<QDialog> m_RenumberDialog;
+    QPointer<QDialog> m_ModifyValuesDialog;
+    QPointer<QDialog> m_RotateDialog;
+    QPointer<QDialog> m_PropertiesDialog;
+    QPointer<QDialog> m_CycleTimeDialog;
+    TextPosition m_PressAnchor;
+    TextPosition m_PressCaret;
+    LogFont m_EditorFont;    // height in tenths of a point; an empty face: a fixed-pitch font
+    LogFont m_PrinterFont;   // same form
     EditorPrintOptions m_Print;
+    std::vector<PrintPiece> m_PrintPieces;
     EditorColors m_Colors;
 
-    // The fonts or colours changed: measure again and repaint.
+    int TopLine() const { return m_TopLine; }
+    int HorzOffset() const { return m_HorzOffset; }
+
+    // The fonts, colours or options changed: measure again and repaint.
     void ApplySettings();
+
+    // --- scrolling ---
+    // m_TopLine = line, held to 0 .. line count (the count itself: no text
+    // row); repaints at once.
+    void SetTopLine(std::int64_t line);
+    // Scrolls the least that shows the position.
+    void EnsureVisible(const TextPosition& position);
+    // Puts the position's line half a page below the top, its column in view.
+    void ScrollToPosition(const TextPosition& position);
+    // Both bars' ranges from the text and the window; may pull m_TopLine and
+    // m_HorzOffset back into them. Every paint does it too.
+    void UpdateScrollBars();
+    // A scroll-bar request (the Windows codes); the vertical one tells the
+    // other views when "scroll bar scrolls all" is on.
+    void OnVScrollRequest(ScrollRequest request, int thumb = 0);
+    void OnHScrollRequest(ScrollRequest request, int thumb = 0);
+    // One mouse-wheel turn (120 a notch, positive away from the user).
+    void OnMouseWheel(int wheel_delta);
+
+    // --- geometry, with the editor font ---
+    int LineHeight();
+    int CharWidth();
+    int MarginWidth();
+    // Whole lines that fit in the text area.
+    int VisibleLineCount();
+    int ColumnX(const TextPosition& position);
+    // Text-area point of a position, and the position nearest to a point.
+    Point PointOf(const TextPosition& position);
+    TextPosition PositionFromPoint(Point point);
+
+    // --- painting ---
+    // Paints the text area `client` (the whole of it) on `canvas`.
+    void OnDraw(Canvas& canvas, const Rect& client);
+    // The text area, its size and the bars (tests, the caret).
+    CanvasWidget* TextArea() const;
+    Rect ClientRect() const;
+    QScrollBar* VerticalBar() const { return vertical_bar_; }
+    QScrollBar* HorizontalBar() const { return horizontal_bar_; }
+    const ScrollModel& VerticalModel() const { return vertical_; }
+    const ScrollModel& HorizontalModel() const { return horizontal_; }
+    // The font the view draws with, made from m_EditorFont.
+    const Font& EditorFont() const { return editor_font_; }
 
     // TextEditDocumentObserver
     void OnUpdate(const TextEditDocument& document) override;
+    // Passed on as ModifiedChanged; the save question itself reads the
+    // document's flag when the frame closes.
+    void OnModifiedChanged(const TextEditDocument& document, bool modified) override;
+
+signals:
+    void ModifiedChanged(bool modified);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
-    int LineCount() const;  // at least 1: an empty document shows one empty line
-    int TextX(const TextPosition& position) const;
-    void UpdateScrollBars();
-    void SetHorzOffset(int offset);
+    class TextAreaWidget;
+
+    // Runs `use` with a geometry measured on a canvas of the screen's
+    // resolution, outside a paint.
+    void Measure(const std::function<void(TextEditViewGeometry&)>& use);
+    void UpdateScrollBars(TextEditViewGeometry& geometry, const Rect& client);
+    int LongestLineWidth(TextEditViewGeometry& geometry);
+    void ScrollHorizontallyTo(TextEditViewGeometry& geometry, const TextPosition& position);
+    void RepaintNow();
+    void AfterVerticalRequest();
+
+    // Draws one piece of a line at x0 + offset (tabs expanded from x0, runs
+    // of spaces marked when shown); returns the offset after it.
+    int DrawTextRun(Canvas& canvas, TextEditViewGeometry& geometry, const LineText& piece, int x0, int y,
+                    int offset, const Rect& client);
+    // Draws the characters (no tab among them) at x, only what lies in
+    // `client`; returns their width.
+    int DrawSegment(Canvas& canvas, TextEditViewGeometry& geometry, const LineText& segment, int x, int y,
+                    const Rect& client);
 
     TextEditDocument& document_;
-    int m_TopLine = 0;
-    int m_HorzOffset = 0;  // pixels the text is scrolled to the left
-    bool syncing_bars_ = false;
+    Font editor_font_;
+    TextAreaWidget* text_area_;
+    QScrollBar* vertical_bar_;
+    QScrollBar* horizontal_bar_;
+    ScrollModel vertical_;
+    ScrollModel horizontal_;
+    ScrollBarAdapter* vertical_adapter_;
+    ScrollBarAdapter* horizontal_adapter_;
+
+    // The longest line's width, kept until the text or the font changes.
+    struct LongestWidth {
+        std::uint64_t text_version = 0;
+        const void* font = nullptr;
+        int char_width = 0;
+        bool fixed_pitch = false;
+        bool valid = false;
+        int width = 0;
+    } longest_;
+
+    // Reused by every paint.
+    std::vector<ColorRun> runs_;
+    std::u16string draw_scratch_;
 };
 
 }  // namespace ovra

@@ -2,3 +2,6 @@
 target_compile_definitions(ovra_editor_tests PRIVATE OVRA_BACKPLOT_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/editor/backplot/data")
 # The calculator windows and the editor's frames run offscreen.
 target_link_libraries(ovra_editor_tests PRIVATE ovra_test_support_ui)
+# The editor view's golden images (tests/support/ui/golden_image.h).
+target_compile_definitions(ovra_editor_tests PRIVATE
+  OVRA_GOLDEN_DIR="${CMAKE_CURRENT_SOURCE_DIR}/editor/data/golden")

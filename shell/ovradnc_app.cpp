@@ -1,6 +1,7 @@
 #include "shell/ovradnc_app.h"
 
 #include "editor/calculators/calculator_windows.h"
+#include "editor/host/editor_host.h"
 #include "editor/frame/child_frame.h"
 #include "editor/frame/editor_document_template.h"
 #include "foundation/app_path_configuration.h"
@@ -12,6 +13,7 @@
 #include "remote/server_online_flags.h"
 #include "serial/serial_connection_manager.h"
 #include "shell/application_title.h"
+#include "shell/editor_documents.h"
 #include "shell/main_frame.h"
 #include "shell/settings/station_settings.h"
 #include "shell/startup/hand_over_listener.h"
@@ -59,6 +61,8 @@ COVRADNCApp::COVRADNCApp(int& argc, char** argv, Services services) : services_(
 
     recent_files_ = std::make_unique<RecentFileList>(nullptr);  // the profile's list from start-up on
     document_template_ = std::make_unique<EditorDocumentTemplate>();
+    editor_host_ = std::make_unique<AppEditorHost>(*this);
+    editor_host_installed_ = std::make_unique<ScopedEditorHost>(editor_host_.get());
     calculator_windows_ = std::make_unique<CalculatorWindows>();
 }
 
@@ -86,6 +90,8 @@ COVRADNCApp::~COVRADNCApp()
     remote_client_.reset();
     calculator_windows_.reset();
     main_frame_.reset();  // with it the editor's frames and their documents
+    editor_host_installed_.reset();
+    editor_host_.reset();
     document_template_.reset();
     single_instance_.reset();  // the lock goes last: a start meanwhile finds no listener and ends
 }
@@ -114,6 +120,7 @@ TextEditDocument* COVRADNCApp::OpenEditorDocument(const std::filesystem::path& p
 {
     TextEditDocument* document = document_template_->OpenDocumentFile(path);
     if (document != nullptr) {
+        ApplySettingsToDocument(*this, *document);
         if (const CChildFrame* frame = document_template_->FrameOf(*document))
             recent_files_->Add(frame->PathName());
     }

@@ -16,6 +16,7 @@ class QTimer;
 
 namespace ovra {
 
+class AppEditorHost;
 class AppPathConfiguration;
 class CalculatorWindows;
 class CMainFrame;
@@ -28,6 +29,7 @@ class MachineRegistry;
 class PendingOpenSet;
 class RecentFileList;
 class RemoteServerClient;
+class ScopedEditorHost;
 class SerialConnectionManager;
 class ServerOnlineFlags;
 class SessionState;
@@ -148,6 +150,8 @@ private:
     std::unique_ptr<SingleInstance> single_instance_;
     std::unique_ptr<HandOverListener> hand_over_listener_;
     std::unique_ptr<EditorDocumentTemplate> document_template_;
+    std::unique_ptr<AppEditorHost> editor_host_;              // what the editor's views ask of the application
+    std::unique_ptr<ScopedEditorHost> editor_host_installed_;  // while the application lives
     std::unique_ptr<CMainFrame> main_frame_;
 
     std::unique_ptr<ServerOnlineFlags> online_flags_;

@@ -1,0 +1,149 @@
+#include "shell/editor_documents.h"
+
+#include "editor/frame/child_frame.h"
+#include "editor/frame/editor_document_template.h"
+#include "editor/view/text_edit_view.h"
+#include "nc/text_edit_document.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/qt_text.h"
+#include "shell/main_frame.h"
+#include "shell/ovradnc_app.h"
+#include "shell/settings/station_settings.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <sys/stat.h>
+
+#include <vector>
+
+namespace ovra {
+
+void AppEditorHost::ScrollAllEditorViews(int lines)
+{
+    app_.GetDocumentTemplate().ScrollAllEditorViews(lines);
+}
+
+void AppEditorHost::BroadcastVScroll(TextEditView* sender, int top_line)
+{
+    app_.GetDocumentTemplate().BroadcastVScroll(sender, top_line);
+}
+
+void AppEditorHost::ShowCaretPosition(std::size_t, std::size_t) {}
+
+TextEditDocument* AppEditorHost::GetActiveEditorDocument()
+{
+    const CMainFrame* frame = app_.MainFrame();
+    if (frame == nullptr || frame->MdiArea() == nullptr)
+        return nullptr;
+    auto* child = qobject_cast<CChildFrame*>(frame->MdiArea()->activeSubWindow());
+    return child == nullptr ? nullptr : &child->GetDocument();
+}
+
+void AppEditorHost::EndCompare() {}
+
+TextEditDocument* AppEditorHost::OpenEditorDocument(const std::filesystem::path& path, int line)
+{
+    return app_.OpenEditorDocument(path, line);
+}
+
+namespace {
+
+std::vector<TextEditView*> EditViews(const COVRADNCApp& app)
+{
+    std::vector<TextEditView*> views;
+    for (DocumentPosition position = app.FirstDocumentPosition(); position;) {
+        if (TextEditDocument* document = app.GetNextDocument(position))
+            if (TextEditView* view = app.GetEditView(*document))
+                views.push_back(view);
+    }
+    return views;
+}
+
+std::int64_t ModifiedTicks(const std::filesystem::path& path, bool& readable)
+{
+    struct stat status {};
+    readable = ::stat(path.c_str(), &status) == 0;
+    return readable ? static_cast<std::int64_t>(status.st_mtim.tv_sec) * 10'000'000 + status.st_mtim.tv_nsec / 100 : 0;
+}
+
+}  // namespace
+
+void ApplySettingsToDocument(COVRADNCApp& app, TextEditDocument& document)
+{
+    TextEditView* view = app.GetEditView(document);
+    if (view == nullptr)
+        return;
+    const StationSettings& settings = app.Settings();
+    const EditorOptions& options = settings.editor_options;
+    const DashboardSettings fonts = settings.dashboard.Get();
+    view->m_Colors = settings.editor_colors;
+    view->m_EditorFont = fonts.editor_font;
+    view->m_PrinterFont = fonts.printer_font;
+    view->m_ShowLineNumbers = options.ShowLineNumbers;
+    view->m_ShowSpaces = options.ShowSpaces;
+    view->m_ShowEndOfBlock = options.ShowEob;
+    view->m_WheelScrollsAll = options.MouseWheelScrollsAll;
+    view->m_ScrollBarScrollsAll = options.ScrollBarScrollsAll;
+    view->m_BlockSkip = options.EnableBlockSkip;
+    view->m_Print = options.Print;
+    view->ApplySettings();
+}
+
+void ApplyEditorColors(COVRADNCApp& app, const EditorColors& colors)
+{
+    for (TextEditView* view : EditViews(app)) {
+        view->m_Colors = colors;
+        view->ApplySettings();
+    }
+}
+
+void ApplyEditorFonts(COVRADNCApp& app, const LogFont& editor_font, const LogFont& printer_font)
+{
+    for (TextEditView* view : EditViews(app)) {
+        view->m_EditorFont = editor_font;
+        view->m_PrinterFont = printer_font;
+        view->ApplySettings();
+    }
+}
+
+bool CheckChangedDocuments(COVRADNCApp& app)
+{
+    static bool checking = false;
+    if (checking)
+        return false;
+    checking = true;
+    bool asked = false;
+    std::vector<TextEditDocument*> documents;
+    for (DocumentPosition position = app.FirstDocumentPosition(); position;)
+        documents.push_back(app.GetNextDocument(position));
+    for (TextEditDocument* document : documents) {
+        const CChildFrame* frame = app.GetDocumentTemplate().FrameOf(*document);
+        if (frame == nullptr || frame->PathName().empty() || !document->FileStatus().valid)
+            continue;
+        const std::filesystem::path path = frame->PathName();
+        bool readable = false;
+        const std::int64_t ticks = ModifiedTicks(path, readable);
+        if (!readable || ticks == document->FileStatus().modifiedTicks)
+            continue;
+        asked = true;
+        const QString question =
+            QStringLiteral("%1\n\nThis file has been modified by another program. Do you want to reload it?")
+                .arg(PathToQString(path));
+        if (AskYesNo(question)) {
+            if (const DocumentFileResult result = document->OnOpenDocument(path); !result)
+                ShowMessageBox(Utf8ToQString(result.message), MessageButtons::Ok, MessageIcon::Warning);
+            document->UpdateAllViews(nullptr);
+        } else {
+            document->RefreshFileStatus(path);
+        }
+        if (TextEditView* view = app.GetEditView(*document))
+            view->setFocus();
+        if (CMainFrame* main = app.MainFrame())
+            main->activateWindow();
+    }
+    checking = false;
+    return asked;
+}
+
+}  // namespace ovra

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "editor/host/editor_host.h"
+
+namespace ovra {
+
+class COVRADNCApp;
+class TextEditDocument;
+struct EditorColors;
+struct LogFont;
+
+// The application as the editor's host: what the views ask of it go to the
+// document template (scrolling every view) and to the main frame (the active
+// document). The application makes one and installs it while it lives.
+class AppEditorHost final : public EditorHost {
+public:
+    explicit AppEditorHost(COVRADNCApp& app) : app_(app) {}
+
+    void ScrollAllEditorViews(int lines) override;
+    void BroadcastVScroll(TextEditView* sender, int top_line) override;
+    // The status bar's caret pane is the main frame's; until it has one the
+    // position goes nowhere.
+    void ShowCaretPosition(std::size_t line, std::size_t column) override;
+    TextEditDocument* GetActiveEditorDocument() override;
+    // The main frame's compare mode; nothing to end until it has one.
+    void EndCompare() override;
+    TextEditDocument* OpenEditorDocument(const std::filesystem::path& path, int line) override;
+
+private:
+    COVRADNCApp& app_;
+};
+
+// The station's editor settings into the document's edit view: colours, the
+// editor and printer fonts, the view options and the print block; then the
+// view measures again and repaints.
+void ApplySettingsToDocument(COVRADNCApp& app, TextEditDocument& document);
+// The colours, or both fonts, into every open edit view, each repainted.
+void ApplyEditorColors(COVRADNCApp& app, const EditorColors& colors);
+void ApplyEditorFonts(COVRADNCApp& app, const LogFont& editor_font, const LogFont& printer_font);
+
+// Asks about every open document whose file another program changed since it
+// was opened or saved: Yes reloads it, No records the file's new state so the
+// same change is not asked about again. True when anything was asked. A call
+// made while its own questions are open (their boxes activate the program
+// again) does nothing.
+bool CheckChangedDocuments(COVRADNCApp& app);
+
+}  // namespace ovra

@@ -5,6 +5,7 @@
 // program (reading lines, typing, undo), and comparing two 200,000-line
 // programs with 1% of their lines changed. Targets: opening at most 2x the raw
 // read, at most 2x the file's size in memory.
+#include "bench/nc_program_files.h"
 #include "bench/ratio_reporter.h"
 
 #include "nc/compare_report.h"
@@ -35,17 +36,7 @@ namespace fs = std::filesystem;
 
 constexpr char kPeakRssFlag[] = "--peak-rss-of";
 
-// A milling program: numbered blocks of moves with a comment now and then.
-std::string ProgramLine(std::size_t n, std::mt19937& random)
-{
-    const unsigned kind = random() % 20;
-    if (kind == 0)
-        return fmt::format("N{} (CONTOUR PASS {})", n * 10, random() % 100);
-    if (kind == 1)
-        return fmt::format("N{} G00 Z{}.", n * 10, random() % 50);
-    const unsigned x = random() % 20000, xf = random() % 1000, y = random() % 20000, yf = random() % 1000;
-    return fmt::format("N{} G01 X{}.{} Y{}.{} F{}", n * 10, x, xf, y, yf, 500 + random() % 1500);
-}
+using ovra::bench::ProgramLine;
 
 class Files {
 public:
@@ -68,21 +59,7 @@ private:
         fs::create_directories(dir_);
         std::mt19937 random(7);
         big = dir_ / "big.nc";
-        {
-            std::ofstream out(big, std::ios::binary);
-            std::string chunk;
-            std::size_t written = 0;
-            for (std::size_t n = 1; written < 100u * 1000 * 1000; ++n) {
-                chunk += ProgramLine(n, random);
-                chunk += "\r\n";
-                if (chunk.size() > (1 << 20)) {
-                    out << chunk;
-                    written += chunk.size();
-                    chunk.clear();
-                }
-            }
-            out << chunk;
-        }
+        ovra::bench::WriteBigProgram(big, random);
         first = dir_ / "first.nc";
         second = dir_ / "second.nc";
         std::ofstream a(first, std::ios::binary), b(second, std::ios::binary);

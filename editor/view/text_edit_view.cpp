@@ -57,6 +57,13 @@ void DrawableText(const LineText& text, std::u16string& out)
     }
 }
 
+bool IsBlank(const LineText& text)
+{
+    if (text.IsWide())
+        return text.Utf16().find_first_not_of(u' ') == std::u16string_view::npos;
+    return text.Latin1().find_first_not_of(' ') == std::string_view::npos;
+}
+
 // The first place at or after `from` where a piece stops: a tab, or a space
 // when spaces are marked.
 std::size_t FindBreak(const LineText& text, std::size_t from, bool spaces)
@@ -369,6 +376,11 @@ int TextEditView::DrawSegment(Canvas& canvas, TextEditViewGeometry& geometry, co
 {
     const int width = geometry.TextWidth(segment);
     if (segment.empty() || x >= client.right || static_cast<std::int64_t>(x) + width <= client.left)
+        return width;
+    // Blanks draw nothing in a transparent text mode unless the font
+    // underlines or strikes them out; skipping them halves what a line of
+    // words separated by blanks costs.
+    if (!editor_font_.Log().underline && !editor_font_.Log().strike_out && IsBlank(segment))
         return width;
     LineText shown = segment;
     int left = x;

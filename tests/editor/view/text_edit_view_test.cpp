@@ -401,8 +401,22 @@ TEST_F(TextEditViewTest, TheViewShowsAsAUserSeesIt)
     test::ProcessPendingEvents();
     const QImage image = view_.grab().toImage();
     EXPECT_FALSE(image.isNull());
-    if (const char* out = std::getenv("OVRA_EDITOR_VIEW_PNG"))
-        image.save(QString::fromUtf8(out));
+    EXPECT_TRUE(view_.VerticalBar()->isHidden());
+    EXPECT_TRUE(view_.HorizontalBar()->isHidden());
+
+    // A long program with a long line: both bars, scrolled half way down.
+    SetText(document_, Program(200) + u"\n(" + std::u16string(120, u'=') + u")");
+    document_.UpdateAllViews(nullptr);
+    view_.SetTopLine(100);
+    test::ProcessPendingEvents();
+    const QImage scrolled = view_.grab().toImage();
+    EXPECT_FALSE(view_.VerticalBar()->isHidden());
+    EXPECT_FALSE(view_.HorizontalBar()->isHidden());
+    EXPECT_EQ(view_.TopLine(), 100);
+    if (const char* out = std::getenv("OVRA_EDITOR_VIEW_PNG")) {
+        image.save(QString::fromUtf8(out) + QStringLiteral(".png"));
+        scrolled.save(QString::fromUtf8(out) + QStringLiteral("-scrolled.png"));
+    }
 }
 
 }  // namespace

@@ -10,9 +10,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QString>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -85,6 +88,8 @@ struct QtCanvasDevice {
         QFont qt_font;
         TextMetrics text_metrics;
         std::shared_ptr<ShapedTextStore> shaped;
+        // For fixed-pitch fonts: the glyphs looked up directly (see DrawPlainFixedPitch).
+        std::optional<QRawFont> raw;
     };
 
     // What the painter's pen was last set to.
@@ -338,12 +343,67 @@ void QtCanvas::DoStretchImage(const CanvasImage& image, const Rect& rect)
     device_->painter.drawImage(ToQRect(rect), WrapAsQImage(image));
 }
 
+namespace {
+
+// Printable Latin-1 only: what a fixed-pitch font draws one glyph a unit,
+// with nothing for shaping to do.
+bool IsPlainLatin1(std::u16string_view text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](char16_t unit) { return (unit >= 0x20 && unit < 0x7F) || (unit >= 0xA0 && unit <= 0xFF); });
+}
+
+// Text in a fixed-pitch font without underline or strike-out, all of it
+// printable Latin-1 (NC programs, the editor's lines): each unit's glyph is
+// looked up and placed at the sum of the advances before it, which is what
+// shaping gives for such text, at a fraction of its cost and with no cache
+// entry for every new number. False when the font lacks a glyph: then the
+// text is shaped, with fallback fonts.
+bool DrawPlainFixedPitch(QtCanvasDevice& device, ResolvedFont& font, QPoint at, std::u16string_view text, int width,
+                         const CanvasState& state)
+{
+    if (!font.text_metrics.fixed_pitch || font.qt_font.underline() || font.qt_font.strikeOut() || !IsPlainLatin1(text))
+        return false;
+    if (!font.raw)
+        font.raw = QRawFont::fromFont(font.qt_font);
+    if (!font.raw->isValid())
+        return false;
+    const QString string = QString::fromRawData(reinterpret_cast<const QChar*>(text.data()),
+                                                static_cast<qsizetype>(text.size()));
+    const QList<quint32> glyphs = font.raw->glyphIndexesForString(string);
+    if (glyphs.size() != string.size() || std::find(glyphs.begin(), glyphs.end(), 0u) != glyphs.end())
+        return false;
+    const QList<QPointF> advances = font.raw->advancesForGlyphIndexes(glyphs);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    qreal x = 0;
+    for (const QPointF& advance : advances) {
+        positions.push_back(QPointF(x, 0));
+        x += advance.x();
+    }
+    if (state.background_mode == BackgroundMode::kOpaque) {
+        device.painter.fillRect(QRect(at.x(), at.y(), width >= 0 ? width : qRound(x), font.text_metrics.height),
+                                ToQColor(state.background_color));
+    }
+    SyncTextPen(device, state.text_color);
+    QGlyphRun run;
+    run.setRawFont(*font.raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    device.painter.drawGlyphRun(QPointF(at.x(), at.y() + font.text_metrics.ascent), run);
+    return true;
+}
+
+}  // namespace
+
 void QtCanvas::DoTextRun(Point origin, std::u16string_view text, int width)
 {
     QtCanvasDevice& device = *device_;
     if (ClippedAway(device, state_))
         return;
     ResolvedFont& font = ResolveFont(device, state_.font);
+    if (DrawPlainFixedPitch(device, font, ToQPoint(origin), text, width, state_))
+        return;
     const ShapedText& shaped = ShapeText(*font.shaped, text);
     const QPoint at = ToQPoint(origin);
     if (state_.background_mode == BackgroundMode::kOpaque) {

@@ -24,7 +24,9 @@ struct QtCanvasDevice;
 // font engine renders it, from glyphs shaped once per text and font and kept
 // for the thread's later paints (platform/ui/drawing/shaped_text_cache.h), so
 // measuring a cell's text and then drawing it, or repainting a dashboard
-// whose names did not change, shapes nothing twice.
+// whose names did not change, shapes nothing twice. Printable Latin-1 text in
+// a fixed-pitch font (NC programs in the editor) needs no shaping: its glyphs
+// are looked up one a unit and drawn at the sum of the advances.
 //
 // The canvas saves the painter's state when made and restores it when
 // destroyed. A clip the painter already has is kept: its bounding rectangle

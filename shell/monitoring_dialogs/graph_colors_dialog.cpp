@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ovra {
 
 namespace {
@@ -91,7 +93,7 @@ void CGraphColors::OnInitDialog()
         SetControlId(button, row.button);
         button->setAutoDefault(false);
         button->setEnabled(false);
-        button->setMinimumWidth(metrics.averageCharWidth() * 16);
+        button->setMinimumWidth(std::max(metrics.averageCharWidth() * 16, button->sizeHint().width()));
 
         auto* swatch = new QFrame(box);
         SetControlId(swatch, row.swatch);
@@ -128,6 +130,8 @@ void CGraphColors::OnInitDialog()
     layout->addLayout(columns);
     layout->addWidget(new QLabel(QStringLiteral("Colors obtained from OvraDNC; read-only"), this));
     layout->addWidget(buttons);
+    // Never smaller than the captions need, even on a small screen.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
 }
 
 }  // namespace ovra

@@ -198,6 +198,16 @@ TEST_F(MonListDialogTest, OkKeepsWhatAServerReplyChangedWhileTheDialogWasOpen)
     EXPECT_EQ(settings.dashboard.Get().shift_goal_accuracy, 0.5);
 }
 
+TEST_F(MonListDialogTest, AMachineRenamedWhileTheDialogIsOpenIsWrittenByItsNameAlone)
+{
+    WriteList("MILL1,3,2\nDrill,7,7\n");
+    Run({[this](QDialog& d) {
+        test::AddMachine(registry, {0, 3, 2}, "MILL 1 new");
+        test::PressOk(d);
+    }});
+    EXPECT_EQ(ReadSetup("MonList.sys"), "MILL1\nDrill,7,7\n");
+}
+
 TEST_F(MonListDialogTest, NothingSelectedIsReported)
 {
     test::ScriptedMessageBoxes boxes;
@@ -292,6 +302,11 @@ TEST_F(MonListDialogTest, Picture)
     EXPECT_FALSE(picture.isNull());
     if (const char* grab = std::getenv("OVRA_MON_LIST_GRAB")) {
         picture.save(QString::fromLocal8Bit(grab));
+        CTitleMachineList title(nullptr);
+        title.m_Prompt = u"Type in main title";
+        title.show();
+        test::ProcessPendingEvents();
+        test::GrabWidgetImage(title).save(QString::fromLocal8Bit(grab) + ".title.png");
     }
     dialog.close();
 }

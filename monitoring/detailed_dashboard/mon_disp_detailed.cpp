@@ -1,19 +1,17 @@
 #include "monitoring/detailed_dashboard/mon_disp_detailed.h"
 
-#include "foundation/text_conversion.h"
+#include "foundation/clock.h"
 #include "machines/registry/locked_machine.h"
 #include "machines/registry/machine_registry.h"
 #include "monitoring/cells/state_cell.h"
-#include "monitoring/cells/state_tile.h"
+#include "monitoring/detailed_dashboard/detailed_row.h"
+#include "monitoring/detailed_dashboard/override_presence.h"
 #include "platform/core/drawing/canvas.h"
 #include "remote/dashboard_settings.h"
 
 namespace ovra {
 
 namespace {
-
-constexpr ColorRef kNameBackground = 0xFF0000;  // blue
-constexpr ColorRef kNameText = 0xFFFFFF;
 
 DashboardSettings CurrentSettings(const DashboardSettingsGuard* guard)
 {
@@ -34,7 +32,8 @@ CMonDispDetailed::CMonDispDetailed(TableDashboardServices services) : CTableDash
 
 DetailedColumns CMonDispDetailed::ColumnEdges(const Rect& client) const
 {
-    return ComputeDetailedColumns(CurrentSettings(Services().settings), OverridePresence{}, client);
+    return ComputeDetailedColumns(CurrentSettings(Services().settings), ReadOverridePresence(*Services().machines),
+                                  client);
 }
 
 ClickColumns CMonDispDetailed::Columns(const Rect& client) const
@@ -46,8 +45,10 @@ ClickColumns CMonDispDetailed::Columns(const Rect& client) const
 
 void CMonDispDetailed::DrawTable(Canvas& canvas, const Rect& client)
 {
+    // One copy a paint: the network thread may replace the settings meanwhile.
     const DashboardSettings settings = CurrentSettings(Services().settings);
-    const DetailedColumns columns = ComputeDetailedColumns(settings, OverridePresence{}, client);
+    const DetailedColumns columns =
+        ComputeDetailedColumns(settings, ReadOverridePresence(*Services().machines), client);
     const auto& rows = Model().List().machine_slots;
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const auto& slot = rows[index];
@@ -56,26 +57,28 @@ void CMonDispDetailed::DrawTable(Canvas& canvas, const Rect& client)
         }
         const Rect row = Model().RowRect(slot->top, slot->height, {client.left, client.right});
         if (!Intersects(row, client)) {
-            continue;  // nothing of it would show
+            continue;  // nothing of it would show: neither locked nor drawn
         }
-        DrawRow(canvas, SlotMachine(index), *slot, columns);
+        DrawRow(canvas, SlotMachine(index), *slot, settings, columns);
     }
     DrawHeaders(canvas, client, settings, columns);
 }
 
 void CMonDispDetailed::DrawRow(Canvas& canvas, const MachineSpecifier& machine, const MonitoringSlot& slot,
-                               const DetailedColumns& columns)
+                               const DashboardSettings& settings, const DetailedColumns& columns)
 {
-    const auto cell = [&](DetailedColumn column) { return Model().RowRect(slot.top, slot.height, Column(columns, column)); };
+    DetailedRowCells where;
+    for (std::size_t index = 0; index < kDetailedColumnCount; ++index) {
+        where.cells[index] = Model().RowRect(slot.top, slot.height, columns[index]);
+    }
+    where.name_pressed = Model().PressedName() == machine;
+    where.status_pressed = Model().PressedStatus() == machine;
+    where.part_pressed = Model().PressedPart() == machine;
+    where.blink = Model().Blink();
+
     LockedMachine locked(Services().machines->GetMachine(machine));
-    const std::u16string name = FromUtf8(locked.RawConfiguration().name);
-    DrawStateCell(canvas, cell(DetailedColumn::kName), name, kNameBackground, kNameText,
-                  Model().PressedName() != machine);
-    DrawMachineStateTile(canvas, cell(DetailedColumn::kStatus), locked, Model().PressedStatus() == machine,
-                         Model().Blink());
-    const std::u16string part = FromUtf8(locked.History().CurrentCycleStandard().part_number);
-    DrawStateCell(canvas, cell(DetailedColumn::kPartNumber), part, kNameBackground, kNameText,
-                  Model().PressedPart() != machine);
+    const Ticks now = NowTicks();
+    DrawDetailedRow(canvas, where, BuildDetailedRow(locked, settings, now), locked, now);
 }
 
 void CMonDispDetailed::DrawHeaders(Canvas& canvas, const Rect& client, const DashboardSettings& settings,

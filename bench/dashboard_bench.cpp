@@ -1,0 +1,404 @@
+// The dashboards over a full station: 16 servers x 128 machines (2,048), each
+// in the fifth hour of an 8-hour shift with a state change every 30 s, cycle
+// standards, override inputs and values, counts, operators and job numbers;
+// the 128 machines of server 0 listed in "MonList.sys".
+//
+// (a) One repaint of each dashboard window at 1920 x 1080 into an offscreen
+//     image, against the floor of drawing the same cells with bare QPainter
+//     calls from precomputed rectangles, strings and colours (the cells are
+//     taken once from a recording of the window's own paint): fills, texts,
+//     edges as eight one-pixel fills, lines of the gauges. Target <= 2x.
+// (b) One one-second tick with all 2,048 machines changed: 2,048 PostEvents,
+//     then every open dashboard's ProcessEvents and repaint, against the floor
+//     of locking each machine once plus (a)'s floor for each open window.
+//     Target: under 100 ms with every dashboard window open.
+//
+// Windows are added here as they come; for now the Detailed Dashboard, with
+// all 128 rows on the screen (the most any paint reads) and with 32.
+#include "foundation/app_path_configuration.h"
+#include "foundation/calendar.h"
+#include "foundation/clock.h"
+#include "machines/history/machine_history.h"
+#include "machines/production/shift_schedule.h"
+#include "machines/registry/locked_machine.h"
+#include "machines/registry/machine_registry.h"
+#include "monitoring/dashboards/dashboard_event.h"
+#include "monitoring/dashboards/dashboard_registry.h"
+#include "monitoring/detailed_dashboard/mon_disp_detailed.h"
+#include "platform/core/drawing/recording_canvas.h"
+#include "platform/ui/color_conversion.h"
+#include "platform/ui/drawing/drawing_conversion.h"
+#include "platform/ui/drawing/font_maker.h"
+#include "remote/dashboard_settings.h"
+#include "ratio_reporter.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+using namespace ovra;
+
+constexpr unsigned kServers = 16;
+constexpr unsigned kMachinesPerServer = MachineSpecifier::kMachinesPerServer;
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+Ticks At(int day, int hour, int minute = 0)
+{
+    return FromLocalDateAndTime(CalendarDate(2024, 3, day), (hour * 60LL + minute) * kTicksPerMinute);
+}
+
+MachineStatus StatusOf(StateId state, std::uint8_t cycle)
+{
+    MachineStatus status;
+    status.state = state;
+    status.cycle = cycle;
+    return status;
+}
+
+// A shift from 6:00 to `now`: a state change every 30 s (cycles of 25 s on,
+// 5 s off, a setup every 40 changes), a count at each cycle's end, the
+// overrides every 5 minutes, a new operator and job number every 2 hours.
+MachineHistory ShiftHistory(Ticks start, Ticks now, const CycleStandard& standard)
+{
+    MachineHistory history(start, HeadCommands{}, PartCountFlags{});
+    history.AddCycleStandard(standard, start);
+    int change = 0;
+    for (Ticks t = start; t + 30 * kTicksPerSecond < now; t += 30 * kTicksPerSecond, ++change) {
+        if (change % 40 == 39) {
+            history.AddStatus(StatusOf(SetupStateId(), kCycleOff), t);
+            continue;
+        }
+        history.AddStatus(StatusOf(ProductionStateId(), kCycleOn), t);
+        history.AddStatus(StatusOf(ProductionStateId(), kCycleOff), t + 25 * kTicksPerSecond);
+        history.AddCycleCount(1, t + 25 * kTicksPerSecond, true);
+        if (change % 10 == 0) {
+            history.AddOverrides(OverrideValues{90 + change % 30, 100, 50}, t);
+        }
+        if (change % 240 == 0) {
+            history.AddOperator(fmt::format("Operator {}", change / 240), t);
+            history.AddJobNumber(fmt::format("J-{}", 4000 + change / 240), t);
+        }
+    }
+    history.AddStatus(StatusOf(ProductionStateId(), kCycleOn), now - 10 * kTicksPerSecond);
+    return history;
+}
+
+struct Station {
+    std::filesystem::path folder;
+    std::unique_ptr<AppPathConfiguration> paths;
+    MachineRegistry registry;
+    DashboardSettingsGuard settings;
+    DashboardRegistry dashboards;
+    ManualClock clock{At(5, 11)};
+};
+
+Station& TheStation()
+{
+    static Station* station = [] {
+        setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
+        tzset();
+        auto* s = new Station;
+        char name[] = "/tmp/ovra_dashboard_bench_XXXXXX";
+        s->folder = ::mkdtemp(name);
+        std::filesystem::create_directories(s->folder / "_SETUP");
+        std::filesystem::create_directories(s->folder / "_TMP");
+        s->paths = std::make_unique<AppPathConfiguration>(s->folder);
+
+        ShiftSchedule plan;
+        for (auto& day : plan.days) {
+            day = {Shift{6 * kTicksPerHour, 8 * kTicksPerHour, {}, {}},
+                   Shift{14 * kTicksPerHour, 8 * kTicksPerHour, {}, {}},
+                   Shift{22 * kTicksPerHour, 8 * kTicksPerHour, {}, {}}};
+        }
+        CycleStandard standard;
+        standard.type = CycleStandardType::MinMax;
+        standard.primary = 22;
+        standard.secondary = 28;
+        standard.ignore_below = 5;
+        standard.part_number = "BRACKET-7";
+        const MachineHistory shift = ShiftHistory(At(5, 6), s->clock.Now(), standard);
+
+        std::string list = "_MT_Machine hall\n";
+        for (unsigned server = 0; server < kServers; ++server) {
+            for (unsigned index = 0; index < kMachinesPerServer; ++index) {
+                const MachineSpecifier machine(static_cast<std::uint16_t>(server), index / 8, index % 8);
+                LockedMachine locked(s->registry.GetMachine(machine));
+                MachineConfiguration& configuration = locked.RawConfiguration();
+                configuration.name = fmt::format("MCH {}-{}", server, index + 1);
+                configuration.monitoring.sources.default_source = SourceSelectors::kBoard;
+                configuration.monitoring.department.schedule = plan;
+                configuration.monitoring.feed_override_input.SetMax(150);
+                configuration.monitoring.spindle_override_input.SetMax(120);
+                configuration.monitoring.rapid_override_input.SetMax(100);
+                locked.History() = shift;
+                if (server == 0) {
+                    if (index % 32 == 0) {
+                        list += fmt::format("_ST_Cell {}\n", index / 32 + 1);
+                    }
+                    list += fmt::format("x,{},{}\n", index / 8, index % 8);
+                }
+            }
+        }
+        std::ofstream(s->folder / "_SETUP" / "MonList.sys", std::ios::binary) << list;
+        s->settings.Update([](DashboardSettings& settings) {
+            settings.show_job_number = true;
+            settings.oee.decimal_places = 1;
+        });
+        return s;
+    }();
+    return *station;
+}
+
+// A Detailed Dashboard of 1920 x 1080 showing `rows` rows (0: all), open
+// and registered as the main frame registers it.
+std::unique_ptr<CMonDispDetailed> OpenDetailed(int rows)
+{
+    Station& s = TheStation();
+    std::ofstream(s.folder / "_TMP" / "mdpos.sys", std::ios::binary)
+        << fmt::format("0\n{}\n0\n{}\n100\n{}\n0\n0\n", kWidth, kHeight, rows);
+    auto window =
+        std::make_unique<CMonDispDetailed>(TableDashboardServices{s.paths.get(), &s.registry, &s.settings, nullptr});
+    window->resize(kWidth, kHeight);
+    window->show();
+    window->Initialize();
+    QApplication::processEvents();
+    return window;
+}
+
+// One precomputed drawing step of the floor.
+struct FloorFill {
+    QRect rect;
+    QColor color;
+};
+struct FloorText {
+    QRect rect;
+    int flags;
+    QColor color;
+    QString text;
+};
+struct FloorLine {
+    QPoint from;
+    QPoint to;
+    QColor color;
+};
+struct FloorEdge {
+    QRect rect;
+};
+using FloorStep = std::variant<FloorFill, FloorText, FloorLine, FloorEdge>;
+
+struct FloorPicture {
+    QColor background;
+    QFont font;
+    QColor edge[4];
+    std::vector<FloorStep> steps;
+};
+
+// The window's paint as bare QPainter steps: what its cells draw, recorded
+// once, with every string, colour and rectangle made ahead.
+FloorPicture RecordFloor(CMonDispDetailed& window)
+{
+    const Rect client = window.ClientRect();
+    RecordingCanvas recording;
+    recording.FillSolidRect(client, window.BackgroundColor());
+    recording.SelectPen(Pen::Solid(0x000000));
+    recording.SelectFont(window.CellFont());
+    window.DrawTable(recording, client);
+
+    const SystemColors colors = SystemColors::Classic();
+    FloorPicture picture;
+    picture.background = ToQColor(window.BackgroundColor());
+    picture.font = MakeQFont(window.CellFont(), 96);
+    picture.edge[0] = ToQColor(colors.shadow);
+    picture.edge[1] = ToQColor(colors.highlight);
+    picture.edge[2] = ToQColor(colors.dark_shadow);
+    picture.edge[3] = ToQColor(colors.light);
+    for (const CanvasCall& call : recording.Calls()) {
+        switch (call.verb) {
+        case CanvasVerb::kFillSolidRect:
+            picture.steps.push_back(FloorFill{ToQRect(call.rect), ToQColor(call.color)});
+            break;
+        case CanvasVerb::kRectangle:
+            picture.steps.push_back(FloorFill{ToQRect(call.rect), ToQColor(call.state.brush.color)});
+            break;
+        case CanvasVerb::kPolyline:
+            for (std::size_t i = 1; i < call.points.size(); ++i) {
+                picture.steps.push_back(FloorLine{QPoint(call.points[i - 1].x, call.points[i - 1].y),
+                                                  QPoint(call.points[i].x, call.points[i].y),
+                                                  ToQColor(call.state.pen.color)});
+            }
+            break;
+        case CanvasVerb::kDrawEdge:
+            picture.steps.push_back(FloorEdge{ToQRect(call.rect)});
+            break;
+        case CanvasVerb::kDrawText:
+            if ((call.format & DT_CALCRECT) == 0) {
+                const int wrap = (call.format & DT_WORDBREAK) != 0 ? Qt::TextWordWrap : 0;
+                picture.steps.push_back(FloorText{ToQRect(call.rect), Qt::AlignCenter | wrap,
+                                                  ToQColor(call.state.text_color),
+                                                  QString::fromStdU16String(call.text)});
+            }
+            break;
+        case CanvasVerb::kTextOut:
+            picture.steps.push_back(FloorText{ToQRect(call.rect), Qt::AlignLeft | Qt::AlignTop,
+                                              ToQColor(call.state.text_color), QString::fromStdU16String(call.text)});
+            break;
+        default:
+            break;
+        }
+    }
+    return picture;
+}
+
+void DrawFloorEdge(QPainter& painter, const QRect& r, const QColor colors[4])
+{
+    for (int ring = 0; ring < 2; ++ring) {
+        const QRect q = r.adjusted(ring, ring, -ring, -ring);
+        const QColor& top_left = colors[ring * 2];
+        const QColor& bottom_right = colors[ring * 2 + 1];
+        painter.fillRect(QRect(q.left(), q.top(), q.width() - 1, 1), top_left);
+        painter.fillRect(QRect(q.left(), q.top(), 1, q.height() - 1), top_left);
+        painter.fillRect(QRect(q.left(), q.bottom(), q.width(), 1), bottom_right);
+        painter.fillRect(QRect(q.right(), q.top(), 1, q.height() - 1), bottom_right);
+    }
+}
+
+void PaintFloor(QImage& image, const FloorPicture& picture)
+{
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), picture.background);
+    painter.setFont(picture.font);
+    for (const FloorStep& step : picture.steps) {
+        if (const auto* fill = std::get_if<FloorFill>(&step)) {
+            painter.fillRect(fill->rect, fill->color);
+        } else if (const auto* text = std::get_if<FloorText>(&step)) {
+            painter.setPen(text->color);
+            painter.drawText(text->rect, text->flags, text->text);
+        } else if (const auto* line = std::get_if<FloorLine>(&step)) {
+            painter.setPen(line->color);
+            painter.drawLine(line->from, line->to);
+        } else if (const auto* edge = std::get_if<FloorEdge>(&step)) {
+            DrawFloorEdge(painter, edge->rect, picture.edge);
+        }
+    }
+}
+
+// (a) The window's paint handler into an image of its size.
+void BM_DetailedRepaint(benchmark::State& state)
+{
+    ScopedClockOverride clock(TheStation().clock);
+    auto window = OpenDetailed(static_cast<int>(state.range(0)));
+    QImage image(window->size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        window->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    if (const char* where = std::getenv("OVRA_SAVE_GRABS")) {
+        image.save(QString::fromStdString(fmt::format("{}/dashboard_bench_{}.png", where, state.range(0))));
+    }
+}
+BENCHMARK(BM_DetailedRepaint)->Arg(0)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DetailedFloor(benchmark::State& state)
+{
+    ScopedClockOverride clock(TheStation().clock);
+    auto window = OpenDetailed(static_cast<int>(state.range(0)));
+    const FloorPicture picture = RecordFloor(*window);
+    QImage image(window->size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        PaintFloor(image, picture);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["steps"] = static_cast<double>(picture.steps.size());
+}
+BENCHMARK(BM_DetailedFloor)->Arg(0)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// (b) The frame's one-second tick with every machine changed.
+void BM_Tick(benchmark::State& state)
+{
+    Station& s = TheStation();
+    ScopedClockOverride clock(s.clock);
+    auto window = OpenDetailed(0);
+    s.dashboards.Insert(window->m_dashboard);
+    for (auto _ : state) {
+        for (unsigned server = 0; server < kServers; ++server) {
+            for (unsigned index = 0; index < kMachinesPerServer; ++index) {
+                s.dashboards.PostEvent(MachineSpecifier(static_cast<std::uint16_t>(server), index / 8, index % 8),
+                                       DashboardEvent::kMachineChanged);
+            }
+        }
+        window->ProcessEvents();
+    }
+    s.dashboards.Erase(window->m_dashboard);
+}
+BENCHMARK(BM_Tick)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TickFloor(benchmark::State& state)
+{
+    Station& s = TheStation();
+    ScopedClockOverride clock(s.clock);
+    auto window = OpenDetailed(0);
+    const FloorPicture picture = RecordFloor(*window);
+    QImage image(window->size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        for (unsigned server = 0; server < kServers; ++server) {
+            for (unsigned index = 0; index < kMachinesPerServer; ++index) {
+                LockedMachine locked(
+                    s.registry.GetMachine(MachineSpecifier(static_cast<std::uint16_t>(server), index / 8, index % 8)));
+                benchmark::DoNotOptimize(&locked.History());
+            }
+        }
+        PaintFloor(image, picture);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_TickFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void PrintRatio(const bench::MedianReporter& reporter, const char* what, const std::string& ours,
+                const std::string& floor, const char* target)
+{
+    const auto a = reporter.Median(ours);
+    const auto b = reporter.Median(floor);
+    if (!a || !b || *b <= 0) {
+        return;
+    }
+    std::printf("%s: %.2f ms, floor %.2f ms, ratio %.2f (%s)\n", what, *a * 1e3, *b * 1e3, *a / *b, target);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    std::vector<char*> arguments;
+    bench::InitializeWithRepetitions(argc, argv, arguments);
+    TheStation();  // the 2,048 histories made once, outside every timing
+    bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    PrintRatio(reporter, "(a) Detailed Dashboard repaint, 128 rows, 1920 x 1080", "BM_DetailedRepaint/0/real_time",
+               "BM_DetailedFloor/0/real_time", "target <= 2");
+    PrintRatio(reporter, "(a) Detailed Dashboard repaint, 32 rows, 1920 x 1080", "BM_DetailedRepaint/32/real_time",
+               "BM_DetailedFloor/32/real_time", "target <= 2");
+    PrintRatio(reporter, "(b) one-second tick, 2,048 machines changed, 1 dashboard open", "BM_Tick/real_time",
+               "BM_TickFloor/real_time", "target: under 100 ms");
+    benchmark::Shutdown();
+    std::filesystem::remove_all(TheStation().folder);
+    return 0;
+}

@@ -5,6 +5,8 @@
 #include "foundation/clock.h"
 #include "machines/registry/locked_machine.h"
 #include "machines/registry/machine_registry.h"
+#include "monitoring/dashboards/dashboard_event.h"
+#include "monitoring/dashboards/dashboard_registry.h"
 #include "platform/core/drawing/recording_canvas.h"
 #include "remote/dashboard_settings.h"
 #include "tests/monitoring/table_dashboard/listed_machines.h"
@@ -131,6 +133,27 @@ TEST_F(MonDispDetailedTest, AnOverrideInputShowsOnlyItsColumn)
     EXPECT_EQ(width(DetailedColumn::kFeedOverride), 0);
     EXPECT_GT(width(DetailedColumn::kSpindleOverride), 0);
     EXPECT_EQ(width(DetailedColumn::kRapidOverride), 0);
+}
+
+TEST_F(MonDispDetailedTest, EachPaintReadsTheMachinesAfresh)
+{
+    settings_.Update([](DashboardSettings& s) { s.show_job_number = true; });
+    const auto set_job = [this](const char* job) {
+        LockedMachine locked(registry_.GetMachine({0, 1, 1}));
+        locked.History().AddJobNumber(job, NowTicks());
+    };
+    set_job("J-1");
+    auto window = Open(8);
+    DashboardRegistry dashboards;
+    dashboards.Insert(window->m_dashboard);
+
+    set_job("J-2");  // the network thread's change, then its event
+    dashboards.PostEvent({0, 1, 1}, DashboardEvent::kMachineChanged);
+    window->ProcessEvents();
+    RecordingCanvas canvas;
+    window->DrawTable(canvas, window->ClientRect());
+    EXPECT_EQ(canvas.FindText(u"J-1"), nullptr);
+    EXPECT_NE(canvas.FindText(u"J-2"), nullptr);
 }
 
 TEST_F(MonDispDetailedTest, TheWindowAsAUserSeesIt)

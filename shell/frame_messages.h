@@ -7,4 +7,8 @@ namespace ovra {
 inline constexpr unsigned kMsgClose = 30017;             // close the program
 inline constexpr unsigned kMsgOpenDroppedFiles = 30018;  // open the names in "DROPIN.TXT"
 
+// Sent to the frame and every MDI child when the toolbar buttons change size:
+// wParam 1 for small buttons, 0 for large.
+inline constexpr unsigned kMsgToolbarButtonSize = 32989;
+
 }  // namespace ovra

@@ -1,17 +1,46 @@
 #include "shell/main_frame.h"
 
+#include "editor/frame/child_frame.h"
+#include "editor/frame/editor_document_template.h"
+#include "editor/view/text_edit_view.h"
+#include "foundation/app_path_configuration.h"
+#include "nc/text_edit_document.h"
+#include "platform/ui/dialog_controls.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_message.h"
+#include "remote/remote_server_client.h"
 #include "shell/application_title.h"
+#include "shell/frame/bitmap_client.h"
+#include "shell/frame/frame_command_ids.h"
+#include "shell/frame/frame_command_map.h"
+#include "shell/frame/frame_menus.h"
+#include "shell/frame/status_bar_ex.h"
+#include "shell/frame/toolbar_high_color.h"
+#include "shell/frame/window_placement.h"
 #include "shell/frame_messages.h"
 #include "shell/frame_tick/command_file.h"
+#include "shell/ovradnc_app.h"
+#include "shell/program_icon.h"
+#include "shell/settings/station_settings.h"
 #include "shell/startup/pending_open_set.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
+#include <QTimer>
 #include <QUrl>
+
+#include <fmt/format.h>
+
+#include <system_error>
 
 namespace ovra {
 
@@ -28,17 +57,182 @@ bool HasLocalFiles(const QMimeData* data)
     return false;
 }
 
+int BarIndex(FrameMenuBar bar)
+{
+    return bar == FrameMenuBar::kWithDocuments ? 1 : 0;
+}
+
+// The caption before a maximised child rewrote it, with the child's title
+// behind it.
+const QString& Title()
+{
+    static const QString title = QString::fromUtf8(kApplicationTitle);
+    return title;
+}
+
 }  // namespace
 
-CMainFrame::CMainFrame(QWidget* parent)
-    : QMainWindow(parent), mdi_area_(new QMdiArea(this)), messages_(new WindowMessageMap(this))
+CMainFrame::CMainFrame(QWidget* parent) : CMainFrame(Services{}, parent) {}
+
+CMainFrame::CMainFrame(Services services, QWidget* parent)
+    : QMainWindow(parent), services_(services), client_(new CBitmapClient(this)),
+      messages_(new WindowMessageMap(this)),
+      commands_(std::make_unique<FrameCommandMap>(this, [this](int command) { ExecuteCommand(command); }))
 {
     setObjectName(QStringLiteral("MainFrame"));
-    setWindowTitle(QString::fromUtf8(kApplicationTitle));
-    setCentralWidget(mdi_area_);
+    setWindowTitle(Title());
+    setWindowIcon(ProgramIcon());
+    setCentralWidget(client_);
+    // Ctrl+Tab walks the children from the most recently active one.
+    client_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     resize(1024, 768);
     messages_->On(kMsgClose, this, &CMainFrame::OnMsgClose);
     messages_->On(kMsgOpenDroppedFiles, this, &CMainFrame::OnMsgOpenDroppedFiles);
+    messages_->On(kMsgToolbarButtonSize, this, &CMainFrame::OnMsgToolbarButtonSize);
+
+    RegisterFileCommands();
+    RegisterViewCommands();
+    RegisterSerialCommands();
+    RegisterToolsCommands();
+    RegisterWindowCommands();
+    RegisterHelpCommands();
+    created_ = OnCreate();
+
+    connect(client_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) {
+        static const char* const kWatched = "ovraMenuWatch";
+        if (child != nullptr && !child->property(kWatched).toBool()) {
+            // A child that goes changes the document count once it is gone.
+            child->setProperty(kWatched, true);
+            connect(child, &QObject::destroyed, this, [this] { UpdateMenuBar(); });
+        }
+        UpdateMenuBar();
+        UpdateCommandStates();
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { OnActivateApp(state == Qt::ApplicationActive); });
+}
+
+// The tick goes first (the dashboards hang on it), then the editor's children
+// with the MDI client, the toolbars, the status bar and the explorer.
+CMainFrame::~CMainFrame()
+{
+    timer_->stop();
+    tick_ = nullptr;
+    // The children go while the frame is still whole: their going updates it.
+    client_->disconnect(this);
+    for (QMdiSubWindow* child : client_->subWindowList())
+        child->disconnect(this);
+    delete client_;
+    client_ = nullptr;
+    delete monitoring_toolbar_;
+    delete backplot_toolbar_;
+    delete edit_toolbar_;
+    delete status_bar_;
+    delete explorer_;
+}
+
+bool CMainFrame::OnCreate()
+{
+    // 1-3: the MDI client with its background painter is the central widget.
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks);
+
+    // 4. The status bar: messages, the caret pane and the insert-mode pane.
+    status_bar_ = new CStatusBarEx(this);
+    SetControlId(status_bar_, kStatusBarId);
+    if (!status_bar_->SetIndicators({QString::fromLatin1(kCaretSizing), QString::fromLatin1(kInsertSizing)})) {
+        ShowMessageBox(QString::fromLatin1(kStatusBarFailed));
+        return false;
+    }
+    setStatusBar(status_bar_);
+
+    // 5. The toolbars; a failure says nothing.
+    if (!CreateToolbars())
+        return false;
+
+    // 6. The explorer's dock; its contents come with the explorer.
+    explorer_ = new QDockWidget(QStringLiteral("Explorer View"), this);
+    SetControlId(explorer_, kExplorerBarId);
+    explorer_->setAllowedAreas(Qt::AllDockWidgetAreas);
+    explorer_->setWidget(new QWidget(explorer_));
+    explorer_->resize(200, 480);
+    addDockWidget(Qt::LeftDockWidgetArea, explorer_);
+    // Hidden until the explorer restores its state: an empty bar helps nobody.
+    explorer_->hide();
+    if (services_.folders != nullptr)
+        explorer_state_file_ = services_.folders->GetSetupFolder() / "Explorer.sys";
+
+    // 7. The indicator panes in black, with their first texts.
+    status_bar_->SetPaneColor(1, Qt::black);
+    status_bar_->SetPaneColor(2, Qt::black);
+    ShowCaretPosition(0, 0);
+    ShowInsertMode(false);
+
+    // 8. The serial tick (the RS-232 link's 10 ms timer) starts here.
+
+    // 9. The frame's one-second timer.
+    timer_ = new QTimer(this);
+    timer_->setInterval(kTimerInterval);
+    connect(timer_, &QTimer::timeout, this, &CMainFrame::OnTimer);
+    timer_->start();
+
+    BuildMenuBars();
+    UpdateCommandStates();
+    return true;
+}
+
+bool CMainFrame::CreateToolbars()
+{
+    struct Bar {
+        CToolBarHighColor*& bar;
+        const char* title;
+        int id, large, large_disabled, small, small_disabled;
+        Qt::ToolBarArea area;
+    };
+    const Bar bars[] = {
+        {edit_toolbar_, "Edit Toolbar", kEditToolbarId, 108, 204, 205, 206, Qt::TopToolBarArea},
+        {backplot_toolbar_, "Backplot Toolbar", kBackplotToolbarId, 208, 209, 212, 213, Qt::RightToolBarArea},
+        {monitoring_toolbar_, "Monitoring Toolbar", kMonitoringToolbarId, 210, 211, 214, 215, Qt::RightToolBarArea},
+    };
+    for (const Bar& entry : bars) {
+        entry.bar = new CToolBarHighColor(this);
+        if (!entry.bar->CreateWithImages(QString::fromLatin1(entry.title), entry.id, entry.id, entry.large,
+                                         entry.large_disabled, entry.small, entry.small_disabled, *commands_))
+            return false;
+        // Backplot and Monitoring share the right dock: Monitoring below.
+        addToolBar(entry.area, entry.bar);
+        entry.bar->hide();
+    }
+    return true;
+}
+
+void CMainFrame::BuildMenuBars()
+{
+    const std::vector<MenuDefinition>* definitions[] = {&MenuWithoutDocuments(), &MenuWithDocuments()};
+    for (int bar = 0; bar < 2; ++bar) {
+        for (const MenuDefinition& definition : *definitions[bar])
+            menus_[bar].push_back(BuildMenu(definition));
+    }
+    // Every action is the frame's, so its key works whichever bar shows.
+    for (const int id : commands_->Ids())
+        addActions(QList<QAction*>(commands_->Actions(id).begin(), commands_->Actions(id).end()));
+    shown_menu_ = FrameMenuBar::kWithDocuments;  // so that the first update fills the bar
+    UpdateMenuBar();
+}
+
+QMenu* CMainFrame::BuildMenu(const MenuDefinition& definition)
+{
+    QMenu* menu = ovra::BuildMenu(definition, *commands_, this);
+    // The states of the items are brought up to date as the menu opens.
+    const auto update = [this] { UpdateCommandStates(); };
+    connect(menu, &QMenu::aboutToShow, this, update);
+    for (QMenu* popup : menu->findChildren<QMenu*>())
+        connect(popup, &QMenu::aboutToShow, this, update);
+    return menu;
+}
+
+QMdiArea* CMainFrame::MdiArea() const
+{
+    return client_;
 }
 
 void CMainFrame::SetPendingOpenSet(PendingOpenSet* pending, std::filesystem::path drop_in_file)
@@ -47,9 +241,442 @@ void CMainFrame::SetPendingOpenSet(PendingOpenSet* pending, std::filesystem::pat
     drop_in_file_ = std::move(drop_in_file);
 }
 
+// --- placement ---
+
+std::filesystem::path CMainFrame::PlacementFile() const
+{
+    return services_.folders != nullptr ? services_.folders->GetTmpFolder() / "MwndPos.txt" : std::filesystem::path();
+}
+
+void CMainFrame::LoadWindowPlacement()
+{
+    // The screen's size, not its work area.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize screen_size = screen != nullptr ? screen->size() : QSize(1024, 768);
+    std::optional<WindowPlacement> placement;
+    if (!PlacementFile().empty())
+        placement = ReadWindowPlacement(PlacementFile());
+    const WindowPlacement place = placement.value_or(DefaultWindowPlacement(screen_size.width(), screen_size.height()));
+
+    const bool small = SmallButtonsSetting();
+    for (CToolBarHighColor* bar : {edit_toolbar_, backplot_toolbar_, monitoring_toolbar_})
+        bar->SetSmallButtons(small);
+    addToolBar(Qt::TopToolBarArea, edit_toolbar_);
+    addToolBar(Qt::RightToolBarArea, backplot_toolbar_);
+    addToolBar(Qt::RightToolBarArea, monitoring_toolbar_);
+    for (CToolBarHighColor* bar : {edit_toolbar_, backplot_toolbar_, monitoring_toolbar_})
+        bar->hide();
+
+    // The file keeps the outer rectangle; the frame's border is taken off.
+    const QSize border = frameGeometry().size() - geometry().size();
+    move(place.left, place.top);
+    resize(std::max(1, place.Width() - border.width()), std::max(1, place.Height() - border.height()));
+    update();
+}
+
+void CMainFrame::SaveWindowPlacement()
+{
+    if (PlacementFile().empty())
+        return;
+    const QRect outer = frameGeometry();
+    WriteWindowPlacement(PlacementFile(),
+                         WindowPlacement{outer.left(), outer.top(), outer.left() + outer.width(),
+                                         outer.top() + outer.height()});
+}
+
+// --- toolbars and status bar ---
+
+bool CMainFrame::SmallButtonsSetting() const
+{
+    return services_.settings != nullptr && services_.settings->editor_options.SmallToolbarButtons;
+}
+
+void CMainFrame::RecalcToolbarLayout()
+{
+    if (!SmallButtonsSetting()) {
+        edit_toolbar_->SetSmallButtons(false);
+        // The large row would not fit: small buttons whatever the setting.
+        if (width() < edit_toolbar_->RowWidth()) {
+            BroadcastToolbarButtonSize(true);
+            return;
+        }
+    }
+    BroadcastToolbarButtonSize(SmallButtonsSetting());
+}
+
+void CMainFrame::BroadcastToolbarButtonSize(bool small)
+{
+    for (QMdiSubWindow* child : client_->subWindowList()) {
+        WindowMessage message(kMsgToolbarButtonSize, small ? 1 : 0, 0);
+        QCoreApplication::sendEvent(child, &message);
+    }
+    WindowMessage message(kMsgToolbarButtonSize, small ? 1 : 0, 0);
+    QCoreApplication::sendEvent(this, &message);
+    emit ToolbarButtonSizeBroadcast(small);
+}
+
+void CMainFrame::OnMsgToolbarButtonSize(std::uintptr_t small, std::intptr_t)
+{
+    for (CToolBarHighColor* bar : {edit_toolbar_, backplot_toolbar_, monitoring_toolbar_})
+        bar->SetSmallButtons(small != 0);
+}
+
+void CMainFrame::ShowCaretPosition(int line, int column)
+{
+    caret_ = {line, column};
+    if (preview_)
+        return;
+    status_bar_->SetPaneText(1, QString::fromStdString(fmt::format("Ln {}, Col {}", line, column)));
+}
+
+void CMainFrame::ShowInsertMode(bool overwrite)
+{
+    overwrite_ = overwrite;
+    if (preview_)
+        return;
+    status_bar_->SetPaneText(2, overwrite ? QStringLiteral("OVR") : QStringLiteral("INS"));
+}
+
+void CMainFrame::OnSetPreviewMode(bool preview)
+{
+    preview_ = preview;
+    if (!preview) {
+        // The indicators come back with what was asked for meanwhile.
+        status_bar_->SetIndicators({QString::fromLatin1(kCaretSizing), QString::fromLatin1(kInsertSizing)});
+        ShowCaretPosition(caret_.first, caret_.second);
+        ShowInsertMode(overwrite_);
+    }
+}
+
+// --- documents ---
+
+std::vector<CChildFrame*> CMainFrame::ChildFrames() const
+{
+    std::vector<CChildFrame*> frames;
+    for (QMdiSubWindow* child : client_->subWindowList()) {
+        if (auto* frame = qobject_cast<CChildFrame*>(child))
+            frames.push_back(frame);
+    }
+    return frames;
+}
+
+TextEditDocument* CMainFrame::GetActiveEditorDocument() const
+{
+    // The current child stays current while the frame is not the active window.
+    auto* frame = qobject_cast<CChildFrame*>(client_->currentSubWindow());
+    return frame != nullptr ? &frame->GetDocument() : nullptr;
+}
+
+std::vector<TextEditDocument*> CMainFrame::OpenDocuments() const
+{
+    std::vector<TextEditDocument*> documents;
+    if (services_.app != nullptr) {
+        for (DocumentPosition at = services_.app->FirstDocumentPosition(); at;)
+            documents.push_back(services_.app->GetNextDocument(at));
+    } else {
+        for (CChildFrame* frame : ChildFrames())
+            documents.push_back(&frame->GetDocument());
+    }
+    return documents;
+}
+
+std::size_t CMainFrame::CountOpenDocuments() const
+{
+    return services_.app != nullptr ? services_.app->CountOpenDocuments() : ChildFrames().size();
+}
+
+void CMainFrame::ClearCompare()
+{
+    for (TextEditDocument* document : OpenDocuments())
+        document->ClearCompareMarks();
+    for (CChildFrame* frame : ChildFrames()) {
+        if (TextEditView* view = frame->GetEditView())
+            view->viewport()->update();
+        frame->GetDocument().UpdateAllViews(nullptr);
+    }
+    compare_ = false;
+}
+
+void CMainFrame::OnActivateApp(bool active)
+{
+    if (active && on_activate_)
+        on_activate_();
+}
+
+// --- menus and commands ---
+
+CommandReceiver* CMainFrame::ActiveReceiverFor(int command, CommandUiState* state) const
+{
+    QMdiSubWindow* child = client_->currentSubWindow();
+    if (child == nullptr)
+        return nullptr;
+    QWidget* start = QApplication::focusWidget();
+    if (start == nullptr || !child->isAncestorOf(start))
+        start = child->widget() != nullptr ? child->widget() : child;
+    for (QWidget* widget = start; widget != nullptr; widget = widget->parentWidget()) {
+        if (auto* receiver = dynamic_cast<CommandReceiver*>(widget)) {
+            CommandUiState probe;
+            if (receiver->UpdateCommandUi(command, probe)) {
+                if (state != nullptr)
+                    *state = probe;
+                return receiver;
+            }
+        }
+        if (widget == child)
+            break;
+    }
+    return nullptr;
+}
+
+bool CMainFrame::ExecuteCommand(int command)
+{
+    bool handled = false;
+    if (CommandReceiver* receiver = ActiveReceiverFor(command, nullptr))
+        handled = receiver->HandleCommand(command);
+    if (!handled)
+        handled = commands_->Run(command);
+    UpdateCommandStates();
+    return handled;
+}
+
+CommandUiState CMainFrame::CommandState(int command) const
+{
+    CommandUiState state;
+    if (ActiveReceiverFor(command, &state) != nullptr)
+        return state;
+    if (commands_->Update(command, state))
+        return state;
+    return CommandUiState{false, false};
+}
+
+void CMainFrame::UpdateCommandStates()
+{
+    for (const int id : commands_->Ids())
+        commands_->Apply(id, CommandState(id));
+}
+
+void CMainFrame::UpdateMenuBar()
+{
+    const FrameMenuBar wanted = CountOpenDocuments() == 0 ? FrameMenuBar::kWithoutDocuments
+                                                          : FrameMenuBar::kWithDocuments;
+    if (wanted == shown_menu_ && !menuBar()->actions().isEmpty())
+        return;
+    shown_menu_ = wanted;
+    // The bar's own menus stay the frame's: clearing only takes them off.
+    menuBar()->clear();
+    for (QMenu* menu : menus_[BarIndex(wanted)])
+        menuBar()->addMenu(menu);
+}
+
+std::vector<std::string> CMainFrame::MenuBarItems(FrameMenuBar bar) const
+{
+    std::vector<std::string> items;
+    for (const QMenu* menu : menus_[BarIndex(bar)])
+        items.push_back(menu->title().toStdString());
+    return items;
+}
+
+void CMainFrame::InsertMenu(FrameMenuBar bar, int position, QMenu* menu)
+{
+    std::vector<QMenu*>& menus = menus_[BarIndex(bar)];
+    position = std::clamp(position, 0, static_cast<int>(menus.size()));
+    menus.insert(menus.begin() + position, menu);
+    for (QAction* action : menu->actions())
+        addAction(action);
+    if (bar == shown_menu_) {
+        QList<QAction*> shown = menuBar()->actions();
+        QAction* before = position < shown.size() ? shown[position] : nullptr;
+        menuBar()->insertMenu(before, menu);
+    }
+}
+
+// --- the toggles of the bars and the help ---
+
+void CMainFrame::OnToggleToolbar(int command)
+{
+    if (command == command_id::kToggleExplorer) {
+        explorer_->setVisible(!explorer_->isVisible());
+        RecalcToolbarLayout();
+        return;
+    }
+    QToolBar* bar = command == command_id::kToggleEditToolbar       ? edit_toolbar_
+                    : command == command_id::kToggleBackplotToolbar ? static_cast<QToolBar*>(backplot_toolbar_)
+                    : command == command_id::kToggleMonitoringToolbar ? monitoring_toolbar_
+                                                                      : nullptr;
+    if (bar != nullptr)
+        bar->setVisible(!bar->isVisible());
+}
+
+void CMainFrame::OnUpdateToolbarToggle(int command, CommandUiState& state) const
+{
+    switch (command) {
+    case command_id::kToggleEditToolbar: state.checked = edit_toolbar_->isVisible(); break;
+    case command_id::kToggleBackplotToolbar: state.checked = backplot_toolbar_->isVisible(); break;
+    case command_id::kToggleExplorer: state.checked = explorer_->isVisible(); break;
+    case command_id::kToggleMonitoringToolbar:
+        // Only with a server configured.
+        state.enabled = services_.settings != nullptr && services_.settings->RemoteMenuFlags != 0;
+        state.checked = monitoring_toolbar_->isVisible();
+        break;
+    default: break;
+    }
+}
+
+// --- the timer ---
+
+void CMainFrame::OnTimer()
+{
+    // The station's tick (dashboards, logins, remote menus) hooks in here.
+    if (tick_)
+        tick_();
+    UpdateCommandStates();
+}
+
+// --- closing ---
+
 void CMainFrame::OnMsgClose(std::uintptr_t, std::intptr_t)
 {
-    close();
+    OnClose(true);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    // Inside the close event the frame must not close itself again: it
+    // accepts the event instead.
+    if (RunCloseSequence(true))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void CMainFrame::RequestClose()
+{
+    // Network thread: the next pass runs on the UI thread, if the frame is still there.
+    QPointer<CMainFrame> frame(this);
+    QMetaObject::invokeMethod(
+        qApp,
+        [frame] {
+            if (frame != nullptr)
+                frame->OnClose(false);
+        },
+        Qt::QueuedConnection);
+}
+
+void CMainFrame::ShowMessage(std::string text)
+{
+    QPointer<CMainFrame> frame(this);
+    QMetaObject::invokeMethod(
+        qApp,
+        [frame, text = std::move(text)] {
+            if (frame != nullptr)
+                ShowMessageBox(QString::fromStdString(text), MessageButtons::Ok, MessageIcon::None, frame);
+        },
+        Qt::QueuedConnection);
+}
+
+bool CMainFrame::AskAboutModifiedDocuments()
+{
+    discarded_.clear();
+    for (CChildFrame* frame : ChildFrames()) {
+        TextEditDocument& document = frame->GetDocument();
+        if (!document.IsModified())
+            continue;
+        client_->setActiveSubWindow(frame);
+        const QString name = frame->windowTitle();
+        switch (ShowMessageBox(MessageBoxRequest{QStringLiteral("Save changes to %1?").arg(name), {},
+                                                 MessageButtons::YesNoCancel, MessageIcon::Question, 0, this})) {
+        case DialogResult::Yes: {
+            const DocumentFileResult saved = document.OnSaveDocument(frame->PathName());
+            if (!saved) {
+                ShowMessageBox(QString::fromStdString(saved.message), MessageButtons::Ok, MessageIcon::Error, this);
+                return false;
+            }
+            break;
+        }
+        case DialogResult::No: discarded_.emplace_back(frame); break;
+        default: return false;  // Cancel: everything stays as it is
+        }
+    }
+    return true;
+}
+
+void CMainFrame::OnClose(bool new_request)
+{
+    if (RunCloseSequence(new_request))
+        close();
+}
+
+bool CMainFrame::RunCloseSequence(bool new_request)
+{
+    if (closing_)
+        return true;
+    // Modified documents first, before any logout or teardown.
+    if (new_request || !documents_answered_) {
+        documents_answered_ = false;
+        if (!AskAboutModifiedDocuments())
+            return false;
+        documents_answered_ = true;
+    }
+
+    // 1, 2. One server logs out per pass; its reply asks for the next pass.
+    if (const std::shared_ptr<RemoteServerClient> client = remote_client_.lock()) {
+        if (!client->Road().OnClose())
+            return false;
+    }
+
+    // 3. The settings that change while the program runs.
+    if (services_.settings != nullptr) {
+        services_.settings->SaveMarginSettings();
+        services_.settings->SaveDashboardSettings();
+    }
+
+    // 4. The serial tick (the RS-232 link's 10 ms timer) stops here.
+
+    // 5. The placement, unless it is not the frame's normal one.
+    if (!preview_ && !isMinimized() && !isMaximized())
+        SaveWindowPlacement();
+
+    // 6. A failure to delete is of no concern.
+    if (services_.folders != nullptr) {
+        std::error_code ignored;
+        std::filesystem::remove(services_.folders->GetCommandFilePath(), ignored);
+    }
+
+    // 7. Documents answered No go without a second question.
+    closing_ = true;
+    timer_->stop();
+    for (const QPointer<CChildFrame>& frame : discarded_) {
+        if (frame != nullptr)
+            frame->GetDocument().SetModifiedFlag(false);
+    }
+    client_->closeAllSubWindows();
+    if (!client_->subWindowList().isEmpty()) {
+        // A child refused to go (a document changed after its answer).
+        closing_ = false;
+        timer_->start();
+        return false;
+    }
+    return true;
+}
+
+// --- the caption, the size and dropped files ---
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // A maximised child puts its title into the caption: never here.
+    if (event->type() == QEvent::WindowTitleChange && !fixing_title_ && windowTitle() != Title()) {
+        fixing_title_ = true;
+        setWindowTitle(Title());
+        fixing_title_ = false;
+    }
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (created_)
+        RecalcToolbarLayout();
 }
 
 void CMainFrame::OnMsgOpenDroppedFiles(std::uintptr_t, std::intptr_t)
@@ -71,7 +698,8 @@ void CMainFrame::dropEvent(QDropEvent* event)
 {
     if (pending_open_ == nullptr || !HasLocalFiles(event->mimeData()))
         return;
-    // Dropped files take the road of handed-over ones: opened at the next idle pass.
+    // Dropped files take the road of handed-over ones: opened at line 0 at
+    // the next idle pass.
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile())
             pending_open_->Add(QStringToPath(url.toLocalFile()).native());

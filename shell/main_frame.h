@@ -1,48 +1,244 @@
 #pragma once
 
+#include "platform/ui/command_routing.h"
+// moc cannot read the Boost headers behind it; it needs only the base's name.
+#ifndef Q_MOC_RUN
+#include "remote/remote_road.h"
+#endif
+#include "shell/frame_tick/frame_menu_sink.h"
+
 #include <QMainWindow>
+#include <QPointer>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
+class QDockWidget;
 class QMdiArea;
+class QMenu;
+class QMenuBar;
+class QTimer;
 
 namespace ovra {
 
+class AppPathConfiguration;
+class CBitmapClient;
+class CChildFrame;
+class COVRADNCApp;
+class CStatusBarEx;
+class CToolBarHighColor;
+class FrameCommandMap;
 class PendingOpenSet;
+class RemoteServerClient;
+class StationSettings;
+class TextEditDocument;
 class WindowMessageMap;
 
-// The station's multiple-document main window. The caption is always the
-// application title alone; documents show their names in their own frames.
-class CMainFrame : public QMainWindow {
+// The station's multiple-document main window: the editor's child frames in
+// an MDI area that paints the background picture, the Edit, Backplot and
+// Monitoring toolbars, the status bar with the caret and insert-mode panes,
+// the explorer's dock, the two menu bars (without and with open documents),
+// the one-second timer, its placement in "MwndPos.txt" and the close
+// sequence that logs out of every server before anything is torn down.
+//
+// Every menu and toolbar command is one QAction per id (Commands()). A
+// command goes first to the focus widget of the active child and its parents
+// up to the child (CommandReceiver), then to the frame's own handlers, which
+// include the application's commands. Update handlers run when a menu opens,
+// after every command, when the active child changes and on every tick.
+//
+// The caption is always the application title alone. UI thread only, except
+// RequestClose and ShowMessage (RemoteRoadUi), which the network thread calls.
+class CMainFrame : public QMainWindow, public RemoteRoadUi {
     Q_OBJECT
 
 public:
-    explicit CMainFrame(QWidget* parent = nullptr);
+    struct Services {
+        COVRADNCApp* app = nullptr;              // null: a frame on its own (the station's commands do nothing)
+        StationSettings* settings = nullptr;     // null: the default options, nothing saved on close
+        AppPathConfiguration* folders = nullptr;  // null: no placement file, no "COMMAND.TXT"
+    };
 
-    QMdiArea* MdiArea() const { return mdi_area_; }
+    // Failure texts of the frame's creation.
+    static constexpr const char* kStatusBarFailed = "Failed to create status bar";
+    static constexpr const char* kExplorerFailed = "Explorer View create error";
+    // Status pane texts.
+    static constexpr const char* kCaretSizing = "Ln ######,  Ch ######";
+    static constexpr const char* kInsertSizing = "OVR";
+    static constexpr int kTimerInterval = 1000;  // ms
+
+    explicit CMainFrame(QWidget* parent = nullptr);
+    explicit CMainFrame(Services services, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // False when the bars could not be made (the frame is then unusable).
+    bool IsCreated() const { return created_; }
+
+    QMdiArea* MdiArea() const;
+    CBitmapClient* BitmapClient() const { return client_; }
     WindowMessageMap& Messages() const { return *messages_; }
+    FrameCommandMap& Commands() const { return *commands_; }
+    CStatusBarEx* StatusBarEx() const { return status_bar_; }
+    CToolBarHighColor* EditToolbar() const { return edit_toolbar_; }
+    CToolBarHighColor* BackplotToolbar() const { return backplot_toolbar_; }
+    CToolBarHighColor* MonitoringToolbar() const { return monitoring_toolbar_; }
+    QDockWidget* ExplorerBar() const { return explorer_; }
+    // "Explorer.sys" in "_SETUP": where the explorer keeps its state.
+    const std::filesystem::path& ExplorerStateFile() const { return explorer_state_file_; }
 
     // Where files handed to the frame wait for the application's idle pass:
     // the names of "DROPIN.TXT" (`drop_in_file`) on message 30018, and files
-    // dropped on the frame once it accepts drops.
+    // dropped on the frame.
     void SetPendingOpenSet(PendingOpenSet* pending, std::filesystem::path drop_in_file);
+    // The client whose road logs out before the frame closes; expired or
+    // never set: the frame closes at once.
+    void SetRemoteClient(std::weak_ptr<RemoteServerClient> client) { remote_client_ = std::move(client); }
+    // What the one-second timer runs before the command states are updated.
+    void SetTickHandler(std::function<void()> tick) { tick_ = std::move(tick); }
+    // What runs when the program becomes the active one (COVRADNCApp::CheckChangedDocuments).
+    void SetActivateHandler(std::function<void()> handler) { on_activate_ = std::move(handler); }
+    QTimer* Timer() const { return timer_; }
 
+    // --- placement ---
+    // "MwndPos.txt" in "_TMP"; empty without folders.
+    std::filesystem::path PlacementFile() const;
+    // Restores the frame's rectangle (the top-left quarter of the primary
+    // screen when the file is missing or damaged), docks the toolbars and
+    // hides all three.
+    void LoadWindowPlacement();
+    void SaveWindowPlacement();
+
+    // --- toolbars and status bar ---
+    // Large buttons unless the small-buttons setting is on or the frame is
+    // narrower than the Edit toolbar's large row: then small ones, for every
+    // child and the frame (BroadcastToolbarButtonSize).
+    void RecalcToolbarLayout();
+    // Message 32989 with wParam 1 (small) or 0 to every MDI child and to the
+    // frame; ToolbarButtonSizeBroadcast tells everyone else.
+    void BroadcastToolbarButtonSize(bool small);
+    bool SmallButtonsSetting() const;
+    void ShowCaretPosition(int line, int column);
+    void ShowInsertMode(bool overwrite);
+    // Print preview starts or ends; the caret and insert panes keep their
+    // texts while it is shown and are set again when it ends.
+    void OnSetPreviewMode(bool preview);
+    bool InPreview() const { return preview_; }
+
+    // --- documents ---
+    TextEditDocument* GetActiveEditorDocument() const;
+    std::vector<TextEditDocument*> OpenDocuments() const;
+    std::size_t CountOpenDocuments() const;
+    // Clears the compare marks of every open document and repaints its view.
+    void ClearCompare();
+    bool CompareMode() const { return compare_; }
+    void SetCompareMode(bool on) { compare_ = on; }
+    void OnActivateApp(bool active);
+
+    // --- menus and commands ---
+    // Routes a command (see the class comment); false when nobody handles it.
+    bool ExecuteCommand(int command);
+    // The command's state as its handler leaves it; disabled when none does.
+    CommandUiState CommandState(int command) const;
+    void UpdateCommandStates();
+    // Shows the menu bar that fits the number of open documents.
+    void UpdateMenuBar();
+    FrameMenuBar ShownMenuBar() const { return shown_menu_; }
+    std::vector<std::string> MenuBarItems(FrameMenuBar bar) const;
+    // Inserts a pop-up into one of the two menu bars (0 = first); it stays.
+    void InsertMenu(FrameMenuBar bar, int position, QMenu* menu);
+    // A pop-up built from a definition with the frame's command actions.
+    QMenu* BuildMenu(const MenuDefinition& definition);
+
+    // --- commands and messages of the frame ---
+    // 32990, 32991, 32992 (the toolbars), 32872 (the explorer).
+    void OnToggleToolbar(int command);
+    void OnUpdateToolbarToggle(int command, CommandUiState& state) const;
+    // Message 32989, wParam non-zero for small buttons.
+    void OnMsgToolbarButtonSize(std::uintptr_t small, std::intptr_t);
+    void OnHelpCommand();
     // Message 30017, posted from outside the program: the close sequence.
     void OnMsgClose(std::uintptr_t, std::intptr_t);
     // Message 30018: every line of "DROPIN.TXT" into the PendingOpenSet; the
     // file is deleted.
     void OnMsgOpenDroppedFiles(std::uintptr_t, std::intptr_t);
 
+    // --- RemoteRoadUi (network thread): both only queue work for the UI thread ---
+    void RequestClose() override;
+    void ShowMessage(std::string text) override;
+
+signals:
+    void ToolbarButtonSizeBroadcast(bool small);
+
 protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
-    QMdiArea* mdi_area_;
-    WindowMessageMap* messages_;
+    bool OnCreate();
+    bool CreateToolbars();
+    void BuildMenuBars();
+    void OnTimer();
+    // The close sequence. `new_request`: the user's or another program's
+    // close, which asks about modified documents again; false for the next
+    // pass after a logout reply.
+    void OnClose(bool new_request);
+    // Its steps; true when the frame may close now.
+    bool RunCloseSequence(bool new_request);
+    // Save, discard or cancel for every modified document; false on Cancel
+    // or a failed save.
+    bool AskAboutModifiedDocuments();
+    std::vector<CChildFrame*> ChildFrames() const;
+    CommandReceiver* ActiveReceiverFor(int command, CommandUiState* state) const;
+
+    // Handlers by area (shell/frame/commands_*.cpp).
+    void RegisterFileCommands();
+    void RegisterViewCommands();
+    void RegisterSerialCommands();
+    void RegisterToolsCommands();
+    void RegisterWindowCommands();
+    void RegisterHelpCommands();
+
+    Services services_;
+    CBitmapClient* client_ = nullptr;
+    WindowMessageMap* messages_ = nullptr;
+    std::unique_ptr<FrameCommandMap> commands_;
+    QDockWidget* explorer_ = nullptr;
+    std::filesystem::path explorer_state_file_;
+    bool preview_ = false;
+    std::pair<int, int> caret_{0, 0};  // the last caret and insert mode asked for
+    bool overwrite_ = false;
+    bool compare_ = false;
+    bool created_ = false;
+    CStatusBarEx* status_bar_ = nullptr;
+    CToolBarHighColor* edit_toolbar_ = nullptr;
+    CToolBarHighColor* backplot_toolbar_ = nullptr;
+    CToolBarHighColor* monitoring_toolbar_ = nullptr;
+    QTimer* timer_ = nullptr;
+
+    std::vector<QMenu*> menus_[2];  // the top-level menus of each bar
+    FrameMenuBar shown_menu_ = FrameMenuBar::kWithoutDocuments;
+    bool menu_update_queued_ = false;
+
     PendingOpenSet* pending_open_ = nullptr;
     std::filesystem::path drop_in_file_;
+    std::weak_ptr<RemoteServerClient> remote_client_;
+    std::function<void()> tick_;
+    std::function<void()> on_activate_;
+
+    // The close chain: the documents answered No, closed without a second
+    // question when the frame closes.
+    bool documents_answered_ = false;
+    std::vector<QPointer<CChildFrame>> discarded_;
+    bool closing_ = false;
+    bool fixing_title_ = false;
 };
 
 }  // namespace ovra

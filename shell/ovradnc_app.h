@@ -131,7 +131,7 @@ public:
 
 private:
     bool HandOverToFirstInstance(const std::vector<std::string>& arguments);
-    void CreateMainFrame();
+    bool CreateMainFrame();
     void TakeHandOvers();
     void RaiseMainFrame();
     void StartRemoteClient();

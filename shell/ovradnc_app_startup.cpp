@@ -75,7 +75,8 @@ bool COVRADNCApp::InitInstance()
     // 11. The editor's document template exists with the application; its
     // child frames go into the main frame's MDI area (12).
     // 12, 13.
-    CreateMainFrame();
+    if (!CreateMainFrame())
+        return false;
 
     // 14.
     if (settings_->StartMinimized != 0)
@@ -113,10 +114,17 @@ bool COVRADNCApp::HandOverToFirstInstance(const std::vector<std::string>& argume
     return true;  // the connection alone brings the first instance's frame up
 }
 
-void COVRADNCApp::CreateMainFrame()
+bool COVRADNCApp::CreateMainFrame()
 {
-    main_frame_ = std::make_unique<CMainFrame>();
+    CMainFrame::Services frame;
+    frame.app = this;
+    frame.settings = settings_.get();
+    frame.folders = services_.folders.get();
+    main_frame_ = std::make_unique<CMainFrame>(frame);
+    if (!main_frame_->IsCreated())
+        return false;
     document_template_->SetMdiArea(main_frame_->MdiArea());
+    main_frame_->LoadWindowPlacement();
     main_frame_->SetPendingOpenSet(pending_open_.get(), Folders().GetDropInFilePath());
     main_frame_->setAcceptDrops(true);
     std::error_code ignored;
@@ -124,6 +132,7 @@ void COVRADNCApp::CreateMainFrame()
     main_frame_->show();
     // Later starts find this instance from here on.
     TakeHandOvers();
+    return true;
 }
 
 void COVRADNCApp::TakeHandOvers()
@@ -170,12 +179,13 @@ void COVRADNCApp::StartRemoteClient()
     remote.manager = http_manager_.get();
     remote.session = services_.session;
     remote.online_flags = online_flags_.get();
-    remote.ui = nullptr;  // no window takes the road's messages and close requests yet
+    remote.ui = main_frame_.get();  // the frame outlives the network thread
     remote.registry = services_.registry;
     remote.departments = &settings_->departments;
     remote.dashboard_settings = &settings_->dashboard;
     remote.logger = services_.logger;
     remote_client_ = RemoteServerClient::Create(std::move(remote));
+    main_frame_->SetRemoteClient(remote_client_);
 }
 
 }  // namespace ovra

@@ -1,0 +1,50 @@
+// CMainFrame: the "&Window" commands that arrange the editor's children.
+#include "shell/frame/bitmap_client.h"
+#include "shell/frame/frame_command_ids.h"
+#include "shell/frame/frame_command_map.h"
+#include "shell/main_frame.h"
+
+#include <QMdiSubWindow>
+
+namespace ovra {
+
+namespace {
+
+// The children that are shown, not minimised, each given an equal band of
+// the area: rows (`horizontal`, one above the other) or columns.
+void TileChildren(QMdiArea& area, bool horizontal)
+{
+    std::vector<QMdiSubWindow*> children;
+    for (QMdiSubWindow* child : area.subWindowList()) {
+        if (child->isVisible() && !child->isMinimized())
+            children.push_back(child);
+    }
+    if (children.empty())
+        return;
+    const QRect space = area.viewport()->rect();
+    const int count = static_cast<int>(children.size());
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow* child = children[static_cast<std::size_t>(i)];
+        child->showNormal();
+        if (horizontal) {
+            const int top = space.height() * i / count;
+            child->setGeometry(0, top, space.width(), space.height() * (i + 1) / count - top);
+        } else {
+            const int left = space.width() * i / count;
+            child->setGeometry(left, 0, space.width() * (i + 1) / count - left, space.height());
+        }
+    }
+}
+
+}  // namespace
+
+void CMainFrame::RegisterWindowCommands()
+{
+    const auto any_child = [this](CommandUiState& state) { state.enabled = !client_->subWindowList().isEmpty(); };
+    commands_->On(command_id::kWindowCascade, [this] { client_->cascadeSubWindows(); }, any_child);
+    commands_->On(command_id::kWindowTileHorizontal, [this] { TileChildren(*client_, true); }, any_child);
+    commands_->On(command_id::kWindowTileVertical, [this] { TileChildren(*client_, false); }, any_child);
+    commands_->On(command_id::kWindowArrange, [this] { client_->tileSubWindows(); }, any_child);
+}
+
+}  // namespace ovra

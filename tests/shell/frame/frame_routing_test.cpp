@@ -8,6 +8,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,28 @@ TEST_F(FrameRouting, ActiveEditorDocumentIsTheCurrentChilds)
     frame.MdiArea()->setActiveSubWindow(second);
     EXPECT_EQ(frame.GetActiveEditorDocument(), &second->GetDocument());
     EXPECT_EQ(frame.CountOpenDocuments(), 2u);
+}
+
+TEST_F(FrameRouting, CtrlTabWalksTheChildrenByTheirLastActivation)
+{
+    CMainFrame& frame = MakeFrame();
+    frame.show();
+    frame.activateWindow();
+    std::vector<QMdiSubWindow*> children;
+    for (const char* name : {"A.NC", "B.NC", "C.NC"}) {
+        auto* child = new CChildFrame(std::make_unique<TextEditDocument>(), dir_.Path() / name);
+        frame.MdiArea()->addSubWindow(child);
+        child->show();
+        children.push_back(child);
+    }
+    // Activated A, C, B: the one before B is C, not A.
+    for (const int index : {0, 2, 1})
+        frame.MdiArea()->setActiveSubWindow(children[static_cast<std::size_t>(index)]);
+    ASSERT_EQ(frame.MdiArea()->currentSubWindow(), children[1]);
+    QTest::keyPress(children[1], Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyRelease(children[1], Qt::Key_Control, Qt::ControlModifier);
+    test::ProcessPendingEvents();
+    EXPECT_EQ(frame.MdiArea()->currentSubWindow(), children[2]);
 }
 
 }  // namespace

@@ -90,6 +90,10 @@ CMainFrame::CMainFrame(Services services, QWidget* parent)
     messages_->On(kMsgOpenDroppedFiles, this, &CMainFrame::OnMsgOpenDroppedFiles);
     messages_->On(kMsgToolbarButtonSize, this, &CMainFrame::OnMsgToolbarButtonSize);
 
+    timer_ = new QTimer(this);
+    timer_->setInterval(kTimerInterval);
+    connect(timer_, &QTimer::timeout, this, &CMainFrame::OnTimer);
+
     RegisterFileCommands();
     RegisterViewCommands();
     RegisterSerialCommands();
@@ -170,9 +174,6 @@ bool CMainFrame::OnCreate()
     // 8. The serial tick (the RS-232 link's 10 ms timer) starts here.
 
     // 9. The frame's one-second timer.
-    timer_ = new QTimer(this);
-    timer_->setInterval(kTimerInterval);
-    connect(timer_, &QTimer::timeout, this, &CMainFrame::OnTimer);
     timer_->start();
 
     BuildMenuBars();
@@ -250,6 +251,8 @@ std::filesystem::path CMainFrame::PlacementFile() const
 
 void CMainFrame::LoadWindowPlacement()
 {
+    if (!created_)
+        return;
     // The screen's size, not its work area.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize screen_size = screen != nullptr ? screen->size() : QSize(1024, 768);
@@ -293,6 +296,8 @@ bool CMainFrame::SmallButtonsSetting() const
 
 void CMainFrame::RecalcToolbarLayout()
 {
+    if (!created_)
+        return;
     if (!SmallButtonsSetting()) {
         edit_toolbar_->SetSmallButtons(false);
         // The large row would not fit: small buttons whatever the setting.
@@ -317,8 +322,10 @@ void CMainFrame::BroadcastToolbarButtonSize(bool small)
 
 void CMainFrame::OnMsgToolbarButtonSize(std::uintptr_t small, std::intptr_t)
 {
-    for (CToolBarHighColor* bar : {edit_toolbar_, backplot_toolbar_, monitoring_toolbar_})
-        bar->SetSmallButtons(small != 0);
+    for (CToolBarHighColor* bar : {edit_toolbar_, backplot_toolbar_, monitoring_toolbar_}) {
+        if (bar != nullptr)
+            bar->SetSmallButtons(small != 0);
+    }
 }
 
 void CMainFrame::ShowCaretPosition(int line, int column)

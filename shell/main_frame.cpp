@@ -137,6 +137,10 @@ CMainFrame::~CMainFrame()
 
 bool CMainFrame::OnCreate()
 {
+    // The menus come with the frame, before its bars: a toolbar button shares
+    // its command's menu action.
+    BuildMenuBars();
+
     // 1-3: the MDI client with its background painter is the central widget.
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks);
 
@@ -176,7 +180,6 @@ bool CMainFrame::OnCreate()
     // 9. The frame's one-second timer.
     timer_->start();
 
-    BuildMenuBars();
     UpdateCommandStates();
     return true;
 }

@@ -2,10 +2,15 @@
 
 namespace ovra {
 
-// The main frame's private window messages that reach it from outside the
-// process, over the hand-over socket. Their handlers return 0.
+// The main frame's private window messages. These two reach it from outside
+// the process, over the hand-over socket. Their handlers return 0.
 inline constexpr unsigned kMsgClose = 30017;             // close the program
 inline constexpr unsigned kMsgOpenDroppedFiles = 30018;  // open the names in "DROPIN.TXT"
+
+// Posted by the remote road on the network thread: the next pass of the close
+// sequence after a logout reply, and a message box (payload: the text).
+inline constexpr unsigned kMsgContinueClose = 30030;
+inline constexpr unsigned kMsgShowServerMessage = 30031;
 
 // Sent to the frame and every MDI child when the toolbar buttons change size:
 // wParam 1 for small buttons, 0 for large.

@@ -79,6 +79,7 @@ CMainFrame::CMainFrame(Services services, QWidget* parent)
       messages_(new WindowMessageMap(this)),
       commands_(std::make_unique<FrameCommandMap>(this, [this](int command) { ExecuteCommand(command); }))
 {
+    road_target_ = WindowMessageTarget::Create(this);
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(Title());
     setWindowIcon(ProgramIcon());
@@ -89,6 +90,8 @@ CMainFrame::CMainFrame(Services services, QWidget* parent)
     messages_->On(kMsgClose, this, &CMainFrame::OnMsgClose);
     messages_->On(kMsgOpenDroppedFiles, this, &CMainFrame::OnMsgOpenDroppedFiles);
     messages_->On(kMsgToolbarButtonSize, this, &CMainFrame::OnMsgToolbarButtonSize);
+    messages_->On(kMsgContinueClose, [this](const WindowMessage&) { OnClose(false); });
+    messages_->On(kMsgShowServerMessage, this, &CMainFrame::OnMsgShowServerMessage);
 
     timer_ = new QTimer(this);
     timer_->setInterval(kTimerInterval);
@@ -559,29 +562,24 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
+// Both run on the network thread. They post to the frame through its message
+// target, which drops the post once the frame is gone and lets
+// ThreadSanitizer see the hand-over (a queued lambda would hide it inside Qt).
 void CMainFrame::RequestClose()
 {
-    // Network thread: the next pass runs on the UI thread, if the frame is still there.
-    QPointer<CMainFrame> frame(this);
-    QMetaObject::invokeMethod(
-        qApp,
-        [frame] {
-            if (frame != nullptr)
-                frame->OnClose(false);
-        },
-        Qt::QueuedConnection);
+    road_target_->Post(kMsgContinueClose);
 }
 
 void CMainFrame::ShowMessage(std::string text)
 {
-    QPointer<CMainFrame> frame(this);
-    QMetaObject::invokeMethod(
-        qApp,
-        [frame, text = std::move(text)] {
-            if (frame != nullptr)
-                ShowMessageBox(QString::fromStdString(text), MessageButtons::Ok, MessageIcon::None, frame);
-        },
-        Qt::QueuedConnection);
+    road_target_->Post(kMsgShowServerMessage, 0, 0, std::move(text));
+}
+
+void CMainFrame::OnMsgShowServerMessage(const WindowMessage& message)
+{
+    // Never waits for the user on the network thread: the box comes up here.
+    if (const std::string* text = message.Payload<std::string>())
+        ShowMessageBox(QString::fromStdString(*text), MessageButtons::Ok, MessageIcon::None, this);
 }
 
 bool CMainFrame::AskAboutModifiedDocuments()

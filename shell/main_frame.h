@@ -37,7 +37,9 @@ class PendingOpenSet;
 class RemoteServerClient;
 class StationSettings;
 class TextEditDocument;
+class WindowMessage;
 class WindowMessageMap;
+class WindowMessageTarget;
 
 // The station's multiple-document main window: the editor's child frames in
 // an MDI area that paints the background picture, the Edit, Backplot and
@@ -78,6 +80,8 @@ public:
 
     // False when the bars could not be made (the frame is then unusable).
     bool IsCreated() const { return created_; }
+    // True once the close sequence has run to its end.
+    bool IsClosed() const { return closing_; }
 
     QMdiArea* MdiArea() const;
     CBitmapClient* BitmapClient() const { return client_; }
@@ -192,6 +196,7 @@ private:
     void OnClose(bool new_request);
     // Its steps; true when the frame may close now.
     bool RunCloseSequence(bool new_request);
+    void OnMsgShowServerMessage(const WindowMessage& message);
     // Save, discard or cancel for every modified document; false on Cancel
     // or a failed save.
     bool AskAboutModifiedDocuments();
@@ -207,6 +212,8 @@ private:
     void RegisterHelpCommands();
 
     Services services_;
+    // The network thread's way to the frame (RemoteRoadUi).
+    std::shared_ptr<WindowMessageTarget> road_target_;
     CBitmapClient* client_ = nullptr;
     WindowMessageMap* messages_ = nullptr;
     std::unique_ptr<FrameCommandMap> commands_;

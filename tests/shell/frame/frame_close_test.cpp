@@ -61,8 +61,9 @@ protected:
         services.logger = std::make_shared<QuietLogger>();
         client_ = RemoteServerClient::Create(std::move(services));
         frame_->SetRemoteClient(client_);
-        frame_->show();
-        frame_->resize(640, 480);
+        // Never shown, so never painted: Qt scales and paints big pictures on
+        // its own thread pool, which ThreadSanitizer cannot see into. The
+        // close sequence runs all the same.
     }
 
     ~FrameCloseRemote() override
@@ -72,7 +73,7 @@ protected:
         manager_.reset();  // joins the network thread while the frame still exists
     }
 
-    bool Closed() const { return !frame_->isVisible(); }
+    bool Closed() const { return frame_->IsClosed(); }
 
     SessionState session_;
     DepartmentShiftList departments_;

@@ -404,7 +404,7 @@ void CMainFrame::ClearCompare()
         document->ClearCompareMarks();
     for (CChildFrame* frame : ChildFrames()) {
         if (TextEditView* view = frame->GetEditView())
-            view->viewport()->update();
+            view->update();
         frame->GetDocument().UpdateAllViews(nullptr);
     }
     compare_ = false;

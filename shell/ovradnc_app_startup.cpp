@@ -13,6 +13,7 @@
 #include "remote/server_online_flags.h"
 #include "serial/serial_connection_manager.h"
 #include "serial/serial_setup_file.h"
+#include "shell/editor_documents.h"
 #include "shell/frame_messages.h"
 #include "shell/main_frame.h"
 #include "shell/password/password_dialog.h"
@@ -125,6 +126,8 @@ bool COVRADNCApp::CreateMainFrame()
         return false;
     document_template_->SetMdiArea(main_frame_->MdiArea());
     main_frame_->LoadWindowPlacement();
+    // Files changed by another program are asked about when the station comes back.
+    main_frame_->SetActivateHandler([this] { CheckChangedDocuments(*this); });
     main_frame_->SetPendingOpenSet(pending_open_.get(), Folders().GetDropInFilePath());
     main_frame_->setAcceptDrops(true);
     std::error_code ignored;

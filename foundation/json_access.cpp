@@ -27,20 +27,20 @@ bool TruncatedInt64(double d, std::int64_t& out) noexcept
 
 const JsonValue& JsonValue::At(std::size_t index) const noexcept
 {
-    if (kind_ != JsonKind::Array || index >= payload_.a->size())
+    if (!IsArray() || index >= array_.size())
         return Null();
-    return (*payload_.a)[index];
+    return array_[index];
 }
 
 std::size_t JsonValue::Size() const noexcept
 {
-    switch (kind_) {
+    switch (Kind()) {
     case JsonKind::String:
-        return payload_.s->size();
+        return StringPayload().size();
     case JsonKind::Array:
-        return payload_.a->size();
+        return array_.size();
     case JsonKind::Object:
-        return payload_.o->size();
+        return object_.size();
     default:
         return 0;
     }
@@ -51,9 +51,9 @@ JsonValue& JsonValue::operator[](const char* name)
     return AsObject()[name];
 }
 
-JsonValue& JsonValue::operator[](std::string name)
+JsonValue& JsonValue::operator[](const std::string& name)
 {
-    return AsObject().GetOrInsert(std::move(name));
+    return AsObject().GetOrInsert(name);
 }
 
 JsonValue& JsonValue::ElementAt(std::size_t index)
@@ -73,53 +73,47 @@ void JsonValue::PushBack(JsonValue&& value)
 
 void JsonValue::SetKind(JsonKind kind)
 {
-    if (kind_ == kind)
+    if (Kind() == kind)
         return;
     Reset();
     switch (kind) {
     case JsonKind::Bool:
-        payload_.b = false;
+        b_ = false;
         break;
     case JsonKind::Double:
-        payload_.d = 0.0;
+        d_ = 0.0;
         break;
     case JsonKind::Int64:
-        payload_.i = 0;
+        i_ = 0;
         break;
     case JsonKind::UInt64:
-        payload_.u = 0;
+        u_ = 0;
         break;
     case JsonKind::String:
-        payload_.s = NewJsonBlock<std::string>();
-        break;
+        SetText({});
+        return;
     case JsonKind::Array:
-        payload_.a = NewJsonBlock<JsonArray>();
+        new (&array_) JsonArray();
         break;
     case JsonKind::Object:
-        payload_.o = NewJsonBlock<JsonObject>();
+        new (&object_) JsonObject();
         break;
     default:
         return;  // Null, or a number that is no kind: stays Null
     }
-    kind_ = kind;
+    kind_ = Tag(kind);
 }
 
 JsonArray& JsonValue::AsArray()
 {
     SetKind(JsonKind::Array);
-    return *payload_.a;
+    return array_;
 }
 
 JsonObject& JsonValue::AsObject()
 {
     SetKind(JsonKind::Object);
-    return *payload_.o;
-}
-
-std::string& JsonValue::MutableString()
-{
-    SetKind(JsonKind::String);
-    return *payload_.s;
+    return object_;
 }
 
 const JsonValue& FirstIfArray(const JsonValue& value) noexcept
@@ -140,23 +134,23 @@ JsonValue MakeJsonArray(std::initializer_list<JsonValue> values)
 
 bool JsonValue::AsBool(bool default_value) const noexcept
 {
-    return kind_ == JsonKind::Bool ? payload_.b : default_value;
+    return IsBool() ? b_ : default_value;
 }
 
 int JsonValue::AsInt(int default_value) const noexcept
 {
     std::int64_t v = 0;
-    switch (kind_) {
+    switch (Kind()) {
     case JsonKind::Int64:
-        v = payload_.i;
+        v = i_;
         break;
     case JsonKind::UInt64:
-        if (payload_.u >> 63)
+        if (u_ >> 63)
             return default_value;
-        v = static_cast<std::int64_t>(payload_.u);
+        v = static_cast<std::int64_t>(u_);
         break;
     case JsonKind::Double:
-        if (!TruncatedInt64(payload_.d, v))
+        if (!TruncatedInt64(d_, v))
             return default_value;
         break;
     default:
@@ -170,13 +164,13 @@ int JsonValue::AsInt(int default_value) const noexcept
 std::int64_t JsonValue::AsInt64(std::int64_t default_value) const noexcept
 {
     std::int64_t v = 0;
-    switch (kind_) {
+    switch (Kind()) {
     case JsonKind::Int64:
-        return payload_.i;
+        return i_;
     case JsonKind::UInt64:
-        return (payload_.u >> 63) ? default_value : static_cast<std::int64_t>(payload_.u);
+        return (u_ >> 63) ? default_value : static_cast<std::int64_t>(u_);
     case JsonKind::Double:
-        return TruncatedInt64(payload_.d, v) ? v : default_value;
+        return TruncatedInt64(d_, v) ? v : default_value;
     default:
         return default_value;
     }
@@ -184,13 +178,13 @@ std::int64_t JsonValue::AsInt64(std::int64_t default_value) const noexcept
 
 std::uint64_t JsonValue::AsUInt64(std::uint64_t default_value) const noexcept
 {
-    switch (kind_) {
+    switch (Kind()) {
     case JsonKind::UInt64:
-        return payload_.u;
+        return u_;
     case JsonKind::Int64:
-        return payload_.i >= 0 ? static_cast<std::uint64_t>(payload_.i) : default_value;
+        return i_ >= 0 ? static_cast<std::uint64_t>(i_) : default_value;
     case JsonKind::Double: {
-        const double t = std::trunc(payload_.d);
+        const double t = std::trunc(d_);
         if (!(t >= 0 && t < kTwo64))
             return default_value;
         if (t >= kTwo63)
@@ -210,13 +204,13 @@ std::uint32_t JsonValue::AsUInt32() const noexcept
 
 double JsonValue::AsDouble(double default_value) const noexcept
 {
-    switch (kind_) {
+    switch (Kind()) {
     case JsonKind::Double:
-        return payload_.d;
+        return d_;
     case JsonKind::Int64:
-        return static_cast<double>(payload_.i);
+        return static_cast<double>(i_);
     case JsonKind::UInt64:
-        return static_cast<double>(payload_.u);
+        return static_cast<double>(u_);
     default:
         return default_value;
     }
@@ -224,38 +218,38 @@ double JsonValue::AsDouble(double default_value) const noexcept
 
 std::string JsonValue::AsString(std::string default_value) const
 {
-    if (kind_ == JsonKind::String)
-        return *payload_.s;
+    if (IsString())
+        return std::string(StringPayload());
     return default_value;
 }
 
 JsonArray JsonValue::ArrayOr(JsonArray default_value) const
 {
-    if (kind_ == JsonKind::Array)
-        return *payload_.a;
+    if (IsArray())
+        return array_;
     return default_value;
 }
 
 std::filesystem::path JsonValue::AsPathOr(std::filesystem::path default_value) const
 {
     // Paths are byte strings here and the settings files keep them as UTF-8.
-    if (kind_ == JsonKind::String)
-        return std::filesystem::path(*payload_.s);
+    if (IsString())
+        return std::filesystem::path(StringPayload());
     return default_value;
 }
 
 std::uint16_t JsonValue::AsPortOr(std::uint16_t default_value) const noexcept
 {
     constexpr std::uint64_t kMaxPort = 65535;
-    switch (kind_) {
+    switch (Kind()) {
     case JsonKind::UInt64:
-        return payload_.u <= kMaxPort ? static_cast<std::uint16_t>(payload_.u) : default_value;
+        return u_ <= kMaxPort ? static_cast<std::uint16_t>(u_) : default_value;
     case JsonKind::Int64:
-        return payload_.i >= 0 && payload_.i <= static_cast<std::int64_t>(kMaxPort)
-                   ? static_cast<std::uint16_t>(payload_.i)
+        return i_ >= 0 && i_ <= static_cast<std::int64_t>(kMaxPort)
+                   ? static_cast<std::uint16_t>(i_)
                    : default_value;
     case JsonKind::Double: {
-        const double t = std::trunc(payload_.d);
+        const double t = std::trunc(d_);
         return t >= 0 && t <= double(kMaxPort) ? static_cast<std::uint16_t>(t) : default_value;
     }
     default:

@@ -1,9 +1,15 @@
 #include "foundation/json_reader.h"
 
+#include "foundation/json_builder.h"
+
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <type_traits>
+#include <vector>
 
 namespace ovra {
 
@@ -195,6 +201,59 @@ int ConvertNumberToken(const char* b, const char* e, bool integer_token, JsonVal
     return step.position == e ? step.error : 1;
 }
 
+// Values read but not yet placed in their array or object, for every level
+// being read. Values are moved in and out as bytes (see JsonValue), so a
+// finished container takes its values with one copy; whatever is still on
+// the stack when the reader ends is destroyed.
+class ValueStack {
+public:
+    ValueStack() = default;
+    ValueStack(const ValueStack&) = delete;
+    ValueStack& operator=(const ValueStack&) = delete;
+    ~ValueStack()
+    {
+        DestroyFrom(0);
+        std::free(values_);
+    }
+
+    std::size_t Size() const { return size_; }
+    JsonValue* At(std::size_t index) { return values_ + index; }
+
+    void Push(JsonValue&& value)
+    {
+        if (size_ == capacity_)
+            Grow();
+        new (values_ + size_) JsonValue(std::move(value));
+        ++size_;
+    }
+    // After the values from `base` on were moved away as bytes.
+    void Forget(std::size_t base) { size_ = base; }
+    void DestroyFrom(std::size_t base)
+    {
+        for (std::size_t i = base; i < size_; ++i)
+            values_[i].~JsonValue();
+        size_ = base;
+    }
+
+private:
+    void Grow()
+    {
+        const std::size_t capacity = capacity_ == 0 ? 256 : capacity_ * 2;
+        void* grown = std::realloc(static_cast<void*>(values_), capacity * sizeof(JsonValue));
+        if (grown == nullptr)
+            throw std::bad_alloc();
+        values_ = static_cast<JsonValue*>(grown);
+        capacity_ = capacity;
+    }
+
+    JsonValue* values_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+using json_detail::Builder;
+using json_detail::PendingKey;
+
 template <class It>
 class Reader {
 public:
@@ -211,11 +270,11 @@ public:
             return 1;
         switch (static_cast<unsigned char>(*pos_)) {
         case '"':
-            return ReadString(target.MutableString());
+            return ReadString(target);
         case '[':
-            return ReadArray(target.AsArray(), max_depth, depth);
+            return ReadArray(target, max_depth, depth);
         case '{':
-            return ReadObject(target.AsObject(), max_depth, depth);
+            return ReadObject(target, max_depth, depth);
         case 't':
             target = JsonValue(true);
             return ReadLiteral("true");
@@ -289,12 +348,31 @@ private:
         }
     }
 
-    // At the opening quote. The text is emptied first.
-    int ReadString(std::string& out)
+    // At the opening quote. On a failure the target holds the text decoded
+    // before the fault (none of a plain run the fault ends).
+    int ReadString(JsonValue& target)
     {
-        out.clear();
         ++pos_;
-        return ReadStringRest(out);
+        if constexpr (kContiguous) {
+            // Most strings are one plain run: the value takes it straight
+            // from the text.
+            const char* run = pos_;
+            if (ScanPlainRun() != 0) {
+                Builder::SetText(target, {});
+                return 1;
+            }
+            if (pos_ != end_ && *pos_ == '"') {
+                Builder::SetText(target, std::string_view(run, static_cast<std::size_t>(pos_ - run)));
+                ++pos_;
+                return 0;
+            }
+            text_buffer_.assign(run, pos_);
+        } else {
+            text_buffer_.clear();
+        }
+        const int error = ReadStringRest(text_buffer_);
+        Builder::SetText(target, text_buffer_);
+        return error;
     }
 
     // An object key: in the contiguous form a key without escapes is a view
@@ -467,14 +545,17 @@ private:
     }
 
     // Elements gather on one stack shared by all levels, so each array is
-    // allocated once at its final size instead of growing step by step.
-    int ReadArray(JsonArray& array, std::uint32_t max_depth, std::uint32_t depth)
+    // made once at its final size instead of growing step by step. On a
+    // failure the array keeps the elements read in full before it.
+    int ReadArray(JsonValue& target, std::uint32_t max_depth, std::uint32_t depth)
     {
-        array.clear();
-        if (depth >= max_depth)
+        target.SetKind(JsonKind::Array);
+        if (depth >= max_depth) {
+            target.AsArray().clear();
             return 1;
+        }
         ++pos_;
-        const std::size_t base = stack_.size();
+        const std::size_t base = values_.Size();
         int error = 0;
         for (bool first = true;; first = false) {
             SkipSpace();
@@ -498,71 +579,199 @@ private:
                 error = 1;  // only complete members are kept
                 break;
             }
-            stack_.push_back(std::move(element));
+            values_.Push(std::move(element));
         }
-        array.reserve(stack_.size() - base);
-        for (std::size_t i = base; i < stack_.size(); ++i)
-            array.push_back(std::move(stack_[i]));
-        stack_.resize(base);
+        Builder::SetArray(target, values_.At(base), values_.Size() - base);
+        values_.Forget(base);
         return error;
     }
 
-    int ReadObject(JsonObject& object, std::uint32_t max_depth, std::uint32_t depth)
+    // Members gather on the same stack, their keys in key_bytes_. Texts
+    // often list keys in order: while they come in order nothing is sorted,
+    // and a repeated key is found at once (its value is read and dropped);
+    // otherwise the members are sorted when the object ends and of repeated
+    // keys the first one read stays. On a failure the object keeps the
+    // members read in full before it.
+    int ReadObject(JsonValue& target, std::uint32_t max_depth, std::uint32_t depth)
     {
-        object.clear();
-        if (depth >= max_depth)
+        target.SetKind(JsonKind::Object);
+        if (depth >= max_depth) {
+            target.AsObject().clear();
             return 1;
+        }
         ++pos_;
+        const std::size_t base = values_.Size();
+        const std::size_t key_base = keys_.size();
+        const std::size_t key_byte_base = key_bytes_.size();
+        bool in_order = true;
+        int error = 0;
         for (bool first = true;; first = false) {
             SkipSpace();
-            if (pos_ == end_)
-                return 1;
+            if (pos_ == end_) {
+                error = 1;
+                break;
+            }
             if (*pos_ == '}') {
                 ++pos_;
-                return 0;
+                break;
             }
             if (!first) {
-                if (*pos_ != ',')
-                    return 1;
+                if (*pos_ != ',') {
+                    error = 1;
+                    break;
+                }
                 ++pos_;
             }
             std::string_view key;
-            if (ReadKey(key) != 0)
-                return 1;
+            if (ReadKey(key) != 0) {
+                error = 1;
+                break;
+            }
             SkipSpace();
-            if (pos_ == end_ || *pos_ != ':')
-                return 1;
+            if (pos_ == end_ || *pos_ != ':') {
+                error = 1;
+                break;
+            }
             ++pos_;
-            // The member goes in before its value is read, so the value is
-            // built in place; keys in a text are often already in order, so
-            // the end is tried as the position first.
-            JsonObject::iterator slot;
-            if (object.empty() || std::string_view(std::prev(object.end())->first) < key) {
-                slot = object.emplace_hint(object.end(), std::string(key), JsonValue());
-            } else {
-                slot = object.lower_bound(key);
-                if (slot != object.end() && std::string_view(slot->first) == key) {
-                    // A repeated key keeps its first value; the later one is
-                    // read in full and dropped.
-                    JsonValue dropped;
-                    if (ReadValue(dropped, max_depth, depth + 1) != 0)
-                        return 1;
-                    continue;
+            bool repeated = false;
+            if (keys_.size() > key_base) {
+                const int order = json_detail::CompareKeys(key, KeyOf(keys_.back()));
+                if (order <= 0) {
+                    repeated = order == 0 || (in_order && ContainsKey(key_base, key));
+                    in_order = in_order && repeated;
                 }
-                slot = object.emplace_hint(slot, std::string(key), JsonValue());
             }
-            if (ReadValue(slot->second, max_depth, depth + 1) != 0) {
-                object.erase(slot);  // only complete members stay
-                return 1;
+            // The key is kept before the value is read: reading the value
+            // reuses key_buffer_, where the key may lie.
+            const std::size_t key_offset = key_bytes_.size();
+            if (!repeated) {
+                if (key_offset + key.size() > UINT32_MAX) {
+                    error = 1;  // 4 GiB of keys open at once: more than a PendingKey reaches
+                    break;
+                }
+                key_bytes_.append(key);
             }
+            JsonValue member;
+            if (ReadValue(member, max_depth, depth + 1) != 0) {
+                key_bytes_.resize(key_offset);
+                error = 1;  // only complete members are kept
+                break;
+            }
+            if (repeated)
+                continue;  // a repeated key keeps its first value
+            keys_.push_back({static_cast<std::uint32_t>(key_offset), static_cast<std::uint32_t>(key.size())});
+            values_.Push(std::move(member));
         }
+        FinishObject(target, base, key_base, key_byte_base, in_order);
+        return error;
+    }
+
+    std::string_view KeyOf(const PendingKey& key) const
+    {
+        return std::string_view(key_bytes_.data() + key.offset, key.size);
+    }
+
+    // Whether a key equals one of the object's keys so far, which are in order.
+    bool ContainsKey(std::size_t key_base, std::string_view key) const
+    {
+        const auto found = std::lower_bound(
+            keys_.begin() + static_cast<std::ptrdiff_t>(key_base), keys_.end(), key,
+            [this](const PendingKey& a, std::string_view b) { return json_detail::CompareKeys(KeyOf(a), b) < 0; });
+        return found != keys_.end() && KeyOf(*found) == key;
+    }
+
+    void FinishObject(JsonValue& target, std::size_t base, std::size_t key_base, std::size_t key_byte_base,
+                      bool in_order)
+    {
+        const std::size_t count = keys_.size() - key_base;
+        const PendingKey* keys = keys_.data() + key_base;
+        JsonValue* values = values_.At(base);
+        if (in_order) {
+            Builder::SetObject(target, values, keys, key_bytes_.data(), nullptr, count,
+                               key_bytes_.size() - key_byte_base);
+        } else {
+            const Shape& shape = ShapeOf(keys, count);
+            for (std::uint32_t at : shape.dropped)
+                values[at].~JsonValue();
+            Builder::SetObject(target, values, keys, key_bytes_.data(), shape.order.data(), shape.order.size(),
+                               shape.kept_bytes);
+        }
+        values_.Forget(base);
+        keys_.resize(key_base);
+        key_bytes_.resize(key_byte_base);
+    }
+
+    // How the members of an object whose keys came out of order are placed:
+    // the kept members in key order (of repeated keys the first one read),
+    // and the repeated ones dropped. Replies repeat the same few shapes of
+    // record thousands of times, so the last few shapes are kept and a
+    // match costs one comparison of the key bytes instead of a sort.
+    struct Shape {
+        std::vector<std::uint32_t> sizes;  // of the keys in text order
+        std::string bytes;                 // the keys in text order
+        std::vector<std::uint32_t> order;
+        std::vector<std::uint32_t> dropped;
+        std::size_t kept_bytes = 0;
+    };
+    static constexpr std::size_t kShapes = 8;
+    static constexpr std::size_t kLargestRememberedShape = 64;
+
+    const Shape& ShapeOf(const PendingKey* keys, std::size_t count)
+    {
+        const char* bytes = key_bytes_.data() + keys[0].offset;
+        const std::size_t total = keys[count - 1].offset + keys[count - 1].size - keys[0].offset;
+        for (const Shape& shape : shapes_) {
+            if (shape.sizes.size() != count || shape.bytes.size() != total ||
+                std::memcmp(shape.bytes.data(), bytes, total) != 0)
+                continue;
+            bool same = true;
+            for (std::size_t i = 0; i < count && same; ++i)
+                same = shape.sizes[i] == keys[i].size;
+            if (same)
+                return shape;
+        }
+        Shape& shape = count <= kLargestRememberedShape ? shapes_[next_shape_++ % kShapes] : large_shape_;
+        shape.sizes.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            shape.sizes[i] = keys[i].size;
+        shape.bytes.assign(bytes, total);
+        // Sorted by key, then by place in the text: the first of equal keys
+        // comes first and stays.
+        std::vector<std::uint32_t>& order = shape.order;
+        order.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            order[i] = static_cast<std::uint32_t>(i);
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const int c = json_detail::CompareKeys(KeyOf(keys[a]), KeyOf(keys[b]));
+            return c < 0 || (c == 0 && a < b);
+        });
+        shape.dropped.clear();
+        shape.kept_bytes = 0;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t at = order[i];
+            if (kept != 0 && KeyOf(keys[order[kept - 1]]) == KeyOf(keys[at])) {
+                shape.dropped.push_back(at);
+                continue;
+            }
+            order[kept++] = at;
+            shape.kept_bytes += keys[at].size;
+        }
+        order.resize(kept);
+        return shape;
     }
 
     It pos_;
     It end_;
-    std::vector<JsonValue> stack_;  // elements of the arrays being read
-    std::string scratch_;     // number tokens of a single-pass source
-    std::string key_buffer_;  // keys that need decoding
+    ValueStack values_;                // elements and members being read, all levels
+    std::vector<PendingKey> keys_;     // keys of the members on values_
+    std::string key_bytes_;            // their bytes
+    Shape shapes_[kShapes];
+    std::size_t next_shape_ = 0;
+    Shape large_shape_;  // an object too large to remember
+    std::string scratch_;              // number tokens of a single-pass source
+    std::string key_buffer_;           // keys that need decoding
+    std::string text_buffer_;          // strings that need decoding
 };
 
 }  // namespace

@@ -63,7 +63,7 @@ std::optional<PushedMachine> ReadPushFromJson(const JsonValue& push) {
     if (!name.IsString()) {
         return std::nullopt;
     }
-    PushedMachine pushed{name.StringPayload(), std::nullopt};
+    PushedMachine pushed{std::string(name.StringPayload()), std::nullopt};
     const JsonValue& shift = push.Member("shift");
     if (shift.IsObject() && shift.Member("department").IsString()) {
         pushed.department = shift.Member("department").StringPayload();

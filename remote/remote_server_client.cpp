@@ -62,7 +62,8 @@ std::optional<std::string> UserReplyFailure(const std::string& body, boost::syst
     if (!IsSuccessStatus(status)) {
         std::string text = fmt::format("Server replied HTTP {}", status);
         if (result.error == 0 && result.value.Member("error").IsString()) {
-            text += ": " + result.value.Member("error").StringPayload();
+            text += ": ";
+            text += result.value.Member("error").StringPayload();
         }
         return text;
     }
@@ -532,7 +533,7 @@ void RemoteServerClient::QueueRemoteTransfer(TransferDirection direction, std::s
             if (auto failure = UserReplyFailure(body, error, status, reply)) {
                 client->ShowMessage(std::move(*failure));
             } else if (reply.Member("error").IsString()) {
-                client->ShowMessage(reply.Member("error").StringPayload());
+                client->ShowMessage(std::string(reply.Member("error").StringPayload()));
             } else {
                 client->ShowMessage("Request has been issued");
             }

@@ -120,6 +120,38 @@ TEST(JsonReader, RepeatedKeyKeepsTheFirstValue)
     EXPECT_EQ(ParseJson(R"({"a":1,"a":[1,}])").error, 1);
 }
 
+// Members are kept in key order whatever order the text lists them in, and of
+// repeated keys the first one read stays: keys in order, out of order, the
+// same shape of record many times, and shapes whose keys share their bytes.
+TEST(JsonReader, KeysInAnyOrderAndRepeatedKeys)
+{
+    const struct {
+        const char* text;
+        const char* dump;
+    } cases[] = {
+        {R"({"b":1,"a":2,"b":3})", R"({"a":2,"b":1})"},
+        {R"({"c":1,"a":2,"b":3,"a":4})", R"({"a":2,"b":3,"c":1})"},
+        {R"({"a":1,"b":2,"a":3})", R"({"a":1,"b":2})"},
+        {R"({"a":1,"a":2,"a":3})", R"({"a":1})"},
+        {R"([{"b":1,"a":2},{"b":3,"a":4},{"b":5,"a":6,"b":7},{"b":8,"a":9}])",
+         R"([{"a":2,"b":1},{"a":4,"b":3},{"a":6,"b":5},{"a":9,"b":8}])"},
+        {R"([{"c":0,"ab":1},{"ca":0,"b":1},{"c":2,"ab":3}])", R"([{"ab":1,"c":0},{"b":1,"ca":0},{"ab":3,"c":2}])"},
+        {R"({"\u00e9":1,"\u00c3":0,")" "\xC3\xA9" R"(":2})", R"({"\u00C3":0,"\u00E9":1})"},
+        {R"({"a\u0000":1,"a":2,"":3})", R"({"":3,"a":2,"a\u0000":1})"},
+        {R"({"b":{"y":1,"x":2},"a":[{"y":3,"x":4}]})", R"({"a":[{"x":4,"y":3}],"b":{"x":2,"y":1}})"},
+    };
+    for (const auto& c : cases) {
+        const JsonParseResult r = ParseJson(c.text);
+        EXPECT_EQ(r.error, 0) << c.text;
+        EXPECT_EQ(DumpJson(r.value).text, c.dump) << c.text;
+    }
+    // A failure inside an object that came out of order keeps its complete
+    // members, in order.
+    const JsonParseResult cut = ParseJson(R"({"b":1,"a":2,"b":3,"c":[)");
+    EXPECT_EQ(cut.error, 1);
+    EXPECT_EQ(DumpJson(cut.value).text, R"({"a":2,"b":1})");
+}
+
 TEST(JsonReader, EscapedKeysAreDecoded)
 {
     const JsonParseResult r = ParseJson(R"({"caf\u00e9":1,"tab\tkey":2})");

@@ -4,6 +4,10 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace ovra {
 namespace {
@@ -236,8 +240,86 @@ TEST(JsonValueModel, ObjectsIterateInKeyByteOrder)
         object[key] = JsonValue(0);
     std::vector<std::string> keys;
     for (const auto& member : object)
-        keys.push_back(member.first);
+        keys.emplace_back(member.first);
     EXPECT_EQ(keys, (std::vector<std::string>{"B", "a", "ab", "abc", "b", "~", "\xC3\xA9"}));
+}
+
+// Objects edited at random through every writing operation against an
+// ordered map of the same keys: the order of iteration, every look-up and
+// every result of an insert or erase must agree. The keys include the empty
+// key, a NUL byte, bytes from 0x80 up, prefixes of each other and keys longer
+// than the short texts a value holds itself.
+TEST(JsonValueModel, ObjectEditsMatchAnOrderedMap)
+{
+    const std::vector<std::string> keys = {"", "a", "ab", "abc", "b", "B", std::string("a\0b", 3), "\xC3\xA9",
+                                           "a key longer than sixteen bytes", "a key longer than sixteen bytez", "~"};
+    std::mt19937 random(31);
+    JsonObject object;
+    std::map<std::string, int> model;
+    for (int step = 0; step < 3000; ++step) {
+        const std::string& key = keys[random() % keys.size()];
+        const int value = static_cast<int>(random() % 1000);
+        switch (random() % 4) {
+        case 0:
+            object.GetOrInsert(key) = JsonValue(value);
+            model[key] = value;
+            break;
+        case 1:
+            EXPECT_EQ(object.Insert(key, JsonValue(value)), model.emplace(key, value).second);
+            break;
+        case 2:
+            EXPECT_EQ(object.erase(key), model.erase(key));
+            break;
+        default:
+            if (random() % 50 == 0) {
+                object.clear();
+                model.clear();
+            }
+            break;
+        }
+        ASSERT_EQ(object.size(), model.size());
+        auto expected = model.begin();
+        for (const auto& [name, member] : object) {
+            ASSERT_EQ(name, expected->first);
+            ASSERT_EQ(member.AsInt(-1), expected->second);
+            ++expected;
+        }
+        for (const std::string& probe : keys) {
+            const auto found = model.find(probe);
+            EXPECT_EQ(object.Member(std::string_view(probe)).AsInt(-1), found == model.end() ? -1 : found->second);
+            EXPECT_EQ(object.contains(probe), found != model.end());
+        }
+    }
+    const JsonObject copy = object;
+    object.GetOrInsert("zz") = JsonValue(1);
+    EXPECT_EQ(copy.size(), model.size());
+    EXPECT_TRUE(copy.Member("zz").IsNull());
+}
+
+// Values taken from the very container they go into: the container moves
+// its members when it grows or makes room, so the value (or key) must be
+// taken before.
+TEST(JsonValueModel, ValuesAndKeysTakenFromTheirOwnContainer)
+{
+    JsonArray array;
+    array.push_back(JsonValue(std::string(40, 'x')));
+    for (int i = 0; i < 6; ++i)
+        array.push_back(std::move(array.back()));  // the fourth push grows the array
+    EXPECT_EQ(array.size(), 7u);
+    EXPECT_EQ(array.back().GetString(), std::string(40, 'x'));
+    EXPECT_TRUE(array[0].IsNull());
+
+    JsonObject object;
+    for (const char* key : {"b", "d", "f", "h"})
+        object[key] = JsonValue(std::string(30, key[0]));
+    EXPECT_TRUE(object.Insert("a", std::move(object.ValueAt(3))));
+    EXPECT_EQ(object.Member("a").GetString(), std::string(30, 'h'));
+    // A key that is part of one of the object's own keys.
+    JsonObject named;
+    named["long key of the object itself"] = JsonValue(1);
+    named[named.KeyAt(0).substr(0, 4)] = JsonValue(2);
+    EXPECT_EQ(named.Member("long").AsInt(0), 2);
+    EXPECT_EQ(named.Member("long key of the object itself").AsInt(0), 1);
 }
 
 TEST(JsonValueModel, LiteralKeysAreMadeValidUtf8)

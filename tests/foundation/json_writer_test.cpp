@@ -7,7 +7,10 @@
 #include <cstring>
 #include <random>
 #include <limits>
+#include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "foundation/json_number_format.h"
 #include "foundation/json_reader.h"
@@ -113,6 +116,64 @@ TEST(JsonWriter, TextRoundTrips)
         EXPECT_TRUE(JsonEqualByValue(first.value, second.value)) << text;
         EXPECT_EQ(DumpJson(second.value).text, dumped.text);
     }
+}
+
+// The escaping written the plainest way, code point by code point.
+std::string ReferenceJsonString(const std::string& text)
+{
+    std::string out = "\"";
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end) {
+        const auto decoded = DecodeUtf8(p, end);
+        EXPECT_EQ(EscapeJsonCodePoint(decoded.code_point, out), 0);
+        p = decoded.next;
+    }
+    return out + "\"";
+}
+
+// Texts of every length around the ones the writer treats apart (short texts
+// kept in the value, keys read in whole words, the 16 KiB slices of long
+// texts), with a byte that needs escaping or a multi-byte sequence at every
+// place, as values and as keys, through both forms of the writer.
+TEST(JsonWriter, TextsMatchAPlainEscaper)
+{
+    const std::string pieces[] = {"a", "~", "\"", "\\", "\n", std::string(1, '\0'), "\x7F", "\xC3\xA9", "\xE2\x82\xAC",
+                                  "\xF0\x9F\x98\x80"};
+    std::mt19937 random(7);
+    std::vector<std::string> texts;
+    for (std::size_t length = 0; length <= 40; ++length) {
+        for (int variant = 0; variant < 12; ++variant) {
+            std::string text(length, 'p');
+            if (length != 0 && variant != 0)
+                text.replace(random() % length, 1, pieces[random() % std::size(pieces)]);
+            texts.push_back(text);
+        }
+    }
+    constexpr std::size_t kSlice = std::size_t{16} << 10;
+    for (const std::size_t length : {kSlice - 2, kSlice, kSlice + 1, std::size_t{40000}}) {
+        std::string text(kSlice - 2, 'q');
+        text += "\xF0\x9F\x98\x80";  // across the end of the first slice
+        while (text.size() < length)
+            text += random() % 50 == 0 ? pieces[random() % std::size(pieces)] : std::string("q");
+        texts.push_back(text);
+    }
+    JsonObject keyed;
+    std::map<std::string, std::string> expected_members;
+    for (const std::string& text : texts) {
+        const std::string expected = ReferenceJsonString(text);
+        const JsonValue value(text);
+        EXPECT_EQ(DumpJson(value).text, expected) << expected;
+        std::ostringstream streamed;
+        streamed << value;
+        EXPECT_EQ(streamed.str(), expected);
+        keyed.GetOrInsert(text) = JsonValue(1);
+        expected_members[text] = expected;
+    }
+    std::string expected = "{";
+    for (const auto& [key, written] : expected_members)
+        expected += (expected.size() > 1 ? "," : "") + written + ":1";
+    EXPECT_EQ(DumpJson(keyed).text, expected + "}");
 }
 
 TEST(JsonWriter, StreamFormWritesTheSameBytes)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,9 @@
 namespace ovra {
 
 namespace {
+
+// The word-at-a-time scans below take the lowest byte of a word as the first.
+static_assert(std::endian::native == std::endian::little);
 
 constexpr bool IsJsonSpace(unsigned char c)
 {
@@ -416,8 +420,12 @@ private:
                 const std::uint64_t quote = w ^ (ones * '"');
                 const std::uint64_t backslash = w ^ (ones * '\\');
                 const std::uint64_t stop = (w | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash)) & highs;
-                if (stop != 0)
+                if (stop != 0) {
+                    // A borrow only ever marks bytes above a marked byte, so
+                    // the lowest mark is the first byte that stops the run.
+                    pos_ += __builtin_ctzll(stop) / 8;
                     break;
+                }
                 pos_ += 8;
             }
             if (pos_ == end_)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -13,6 +14,9 @@
 namespace ovra {
 
 namespace {
+
+// The word-at-a-time scans below take the lowest byte of a word as the first.
+static_assert(std::endian::native == std::endian::little);
 
 // Bytes of a string that are written as they are: printable ASCII except the
 // quote and the backslash.
@@ -252,8 +256,16 @@ char* PutEscaped(char* out, char32_t cp)
         const std::uint64_t high = w | (w + ones);              // bytes from 0x7F up
         const std::uint64_t stop =
             (control | high | ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash)) & highs;
-        if (stop != 0)
-            break;
+        if (stop != 0) {
+            // The lowest mark is exact (a borrow or carry only marks bytes
+            // above a marked one): the bytes below it are plain.
+            const int plain = __builtin_ctzll(stop) / 8;
+            std::memcpy(out, p, 8);
+            out += plain;
+            p += plain;
+            out_ref = out;
+            return p;
+        }
         std::memcpy(out, p, 8);
         out += 8;
         p += 8;

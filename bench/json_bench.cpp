@@ -1,11 +1,14 @@
 // Our JSON reader and writer side by side with nlohmann::json and RapidJSON,
 // on (a) one large history reply and (b) many small replies. Prints our
-// throughput and the ratio to each peer after the run.
+// throughput and the ratio to each peer after the run, from medians of
+// repeated runs, and the memory each library's tree of the large reply holds.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <malloc.h>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -262,44 +265,87 @@ void RapidDumpSmall(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * SmallBytes());
 }
 
-BENCHMARK(OvraParseHistory)->Unit(benchmark::kMillisecond);
-BENCHMARK(NlohmannParseHistory)->Unit(benchmark::kMillisecond);
-BENCHMARK(RapidParseHistory)->Unit(benchmark::kMillisecond);
-BENCHMARK(OvraParseSmall)->Unit(benchmark::kMillisecond);
-BENCHMARK(NlohmannParseSmall)->Unit(benchmark::kMillisecond);
-BENCHMARK(RapidParseSmall)->Unit(benchmark::kMillisecond);
-BENCHMARK(OvraDumpHistory)->Unit(benchmark::kMillisecond);
-BENCHMARK(NlohmannDumpHistory)->Unit(benchmark::kMillisecond);
-BENCHMARK(RapidDumpHistory)->Unit(benchmark::kMillisecond);
-BENCHMARK(OvraDumpSmall)->Unit(benchmark::kMillisecond);
-BENCHMARK(NlohmannDumpSmall)->Unit(benchmark::kMillisecond);
-BENCHMARK(RapidDumpSmall)->Unit(benchmark::kMillisecond);
+// Each case warms up first (the first parse of a process meets a cold heap)
+// and runs five times; the ratios come from the medians of the same run.
+void Repeated(benchmark::internal::Benchmark* b)
+{
+    b->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3)->Repetitions(5)->ReportAggregatesOnly(true);
+}
 
-// Keeps each run's time per iteration so the ratios can be printed at the end.
+BENCHMARK(OvraParseHistory)->Apply(Repeated);
+BENCHMARK(NlohmannParseHistory)->Apply(Repeated);
+BENCHMARK(RapidParseHistory)->Apply(Repeated);
+BENCHMARK(OvraParseSmall)->Apply(Repeated);
+BENCHMARK(NlohmannParseSmall)->Apply(Repeated);
+BENCHMARK(RapidParseSmall)->Apply(Repeated);
+BENCHMARK(OvraDumpHistory)->Apply(Repeated);
+BENCHMARK(NlohmannDumpHistory)->Apply(Repeated);
+BENCHMARK(RapidDumpHistory)->Apply(Repeated);
+BENCHMARK(OvraDumpSmall)->Apply(Repeated);
+BENCHMARK(NlohmannDumpSmall)->Apply(Repeated);
+BENCHMARK(RapidDumpSmall)->Apply(Repeated);
+
+// Bytes the heap hands out for a tree of the history reply: what the
+// allocator reports in use (its arenas and its mapped blocks) with the tree
+// alive, less what it reported before it was made.
+std::size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+template <class Parse>
+double TreeMegabytes(Parse parse)
+{
+    const std::size_t before = HeapInUse();
+    const auto tree = parse();
+    const std::size_t after = HeapInUse();
+    benchmark::DoNotOptimize(tree);
+    return after > before ? static_cast<double>(after - before) / 1e6 : 0.0;
+}
+
+struct TreeSizes {
+    double ours = 0;
+    double nlohmann = 0;
+    double rapid = 0;
+};
+
+// Measured before any benchmark runs, so no tree of an earlier run lingers
+// in the allocator's spare memory.
+TreeSizes MeasureTrees()
+{
+    TreeSizes sizes;
+    sizes.ours = TreeMegabytes([] { return ovra::ParseJson(HistoryDocument()); });
+    sizes.nlohmann = TreeMegabytes([] { return nlohmann::json::parse(HistoryDocument()); });
+    sizes.rapid = TreeMegabytes([] {
+        auto d = std::make_unique<rapidjson::Document>();
+        d->Parse(HistoryDocument().data(), HistoryDocument().size());
+        return d;
+    });
+    return sizes;
+}
+
+// Keeps the medians of each case so the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        // Plain runs, or the medians when repetitions are asked for.
         for (const Run& run : runs) {
-            if (run.error_occurred)
+            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
                 continue;
-            std::string name = run.benchmark_name();
-            if (run.run_type == Run::RT_Aggregate) {
-                if (run.aggregate_name != "median")
-                    continue;
-                name = name.substr(0, name.find_first_of("_/"));
-            } else if (name.find('/') != std::string::npos) {
-                continue;  // a single repetition
-            }
-            seconds_[name] = run.GetAdjustedRealTime() / 1e3;  // reported in ms
+            const std::string name = run.benchmark_name().substr(0, run.benchmark_name().find_first_of("_/"));
+            real_ms_[name] = run.GetAdjustedRealTime();
+            cpu_ms_[name] = run.GetAdjustedCPUTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    void PrintRatios() const
+    // Ratios above 1 favour ours: the peer's time over ours. The CPU-time
+    // columns are the steadier figure on a machine shared with other work.
+    void PrintRatios(const TreeSizes& trees) const
     {
-        std::printf("\n%-14s %12s %14s %12s\n", "case", "ours MB/s", "x nlohmann", "x RapidJSON");
+        std::printf("\nmedians of 5 runs    %10s %11s %12s %11s %12s\n", "ours MB/s", "x nlohmann", "x RapidJSON",
+                    "cpu x nl.", "cpu x Rapid");
         const std::pair<const char*, double> cases[] = {
             {"ParseHistory", static_cast<double>(HistoryDocument().size())},
             {"ParseSmall", static_cast<double>(SmallBytes())},
@@ -307,23 +353,30 @@ public:
             {"DumpSmall", static_cast<double>(SmallBytes())},
         };
         for (const auto& [name, bytes] : cases) {
-            const double ours = Seconds(std::string("Ovra") + name);
-            const double nlohmann = Seconds(std::string("Nlohmann") + name);
-            const double rapid = Seconds(std::string("Rapid") + name);
-            if (ours <= 0)
+            const double ours = Ms(real_ms_, std::string("Ovra") + name);
+            const double ours_cpu = Ms(cpu_ms_, std::string("Ovra") + name);
+            if (ours <= 0 || ours_cpu <= 0)
                 continue;
-            std::printf("%-14s %12.1f %14.2f %12.2f\n", name, bytes / ours / 1e6, nlohmann / ours, rapid / ours);
+            std::printf("%-20s %10.1f %11.2f %12.2f %11.2f %12.2f\n", name, bytes / (ours / 1e3) / 1e6,
+                        Ms(real_ms_, std::string("Nlohmann") + name) / ours,
+                        Ms(real_ms_, std::string("Rapid") + name) / ours,
+                        Ms(cpu_ms_, std::string("Nlohmann") + name) / ours_cpu,
+                        Ms(cpu_ms_, std::string("Rapid") + name) / ours_cpu);
         }
+        std::printf("tree of the history reply: ours %.1f MB, nlohmann %.1f MB, RapidJSON %.1f MB (ours x %.2f of "
+                    "RapidJSON)\n",
+                    trees.ours, trees.nlohmann, trees.rapid, trees.rapid > 0 ? trees.ours / trees.rapid : 0.0);
     }
 
 private:
-    double Seconds(const std::string& name) const
+    static double Ms(const std::map<std::string, double>& times, const std::string& name)
     {
-        const auto it = seconds_.find(name);
-        return it == seconds_.end() ? 0.0 : it->second;
+        const auto it = times.find(name);
+        return it == times.end() ? 0.0 : it->second;
     }
 
-    std::map<std::string, double> seconds_;
+    std::map<std::string, double> real_ms_;
+    std::map<std::string, double> cpu_ms_;
 };
 
 }  // namespace
@@ -335,9 +388,10 @@ int main(int argc, char** argv)
         return 1;
     std::printf("history document: %zu bytes; small replies: %zu of %lld bytes in all\n", HistoryDocument().size(),
                 SmallDocuments().size(), static_cast<long long>(SmallBytes()));
+    const TreeSizes trees = MeasureTrees();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    reporter.PrintRatios(trees);
     benchmark::Shutdown();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QtGlobal>
 
 #include <benchmark/benchmark.h>
 
@@ -35,11 +36,24 @@ void BM_BareMainWindowFloor(benchmark::State& state)
 }
 BENCHMARK(BM_BareMainWindowFloor);
 
+QtMessageHandler g_default_handler = nullptr;
+
+// The offscreen platform warns on every window shown that it cannot pass
+// size hints on: thousands of lines that would bury the figures. Every other
+// message goes through as usual.
+void DropOffscreenNoise(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    g_default_handler(type, context, message);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    g_default_handler = qInstallMessageHandler(DropOffscreenNoise);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -9,11 +9,14 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/ssl/context.hpp>
+#include <boost/asio/thread_pool.hpp>
 
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace ovra {
 
@@ -36,18 +39,37 @@ ssl::context MakeTlsClientContext() {
     return context;
 }
 
+unsigned ReplyWorkerCount() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
+}
+
 }  // namespace
 
 // Members in the order of destruction that matters (reverse of declaration):
 // the thread is joined before the I/O context goes, and the I/O context,
-// whose destruction destroys the unfinished connections, before the TLS context.
+// whose destruction destroys the unfinished connections, before the TLS
+// context. The workers are stopped and joined first of all (see the
+// destructor), so no work runs while the rest goes.
 struct HttpClientManager::Network {
     using WorkGuard = asio::executor_work_guard<asio::io_context::executor_type>;
+    using Lane = asio::strand<asio::thread_pool::executor_type>;
 
     ssl::context tls = MakeTlsClientContext();
     asio::io_context io;
     std::shared_ptr<WorkGuard> work_guard;
     std::thread thread;
+    asio::thread_pool workers{ReplyWorkerCount()};
+    std::vector<Lane> lanes = MakeLanes(workers);
+
+    static std::vector<Lane> MakeLanes(asio::thread_pool& pool) {
+        std::vector<Lane> made;
+        made.reserve(kWorkLanes);
+        for (std::size_t i = 0; i < kWorkLanes; ++i) {
+            made.push_back(asio::make_strand(pool.get_executor()));
+        }
+        return made;
+    }
 };
 
 HttpClientManager::HttpClientManager(HttpClientTimeouts timeouts)
@@ -55,6 +77,8 @@ HttpClientManager::HttpClientManager(HttpClientTimeouts timeouts)
 
 HttpClientManager::~HttpClientManager() {
     Stop();
+    network_->workers.stop();
+    network_->workers.join();
     // On the network thread itself join() throws (resource deadlock), which
     // ends the process: the owner releases the manager on its own thread.
     if (network_->thread.joinable()) {
@@ -117,6 +141,14 @@ bool HttpClientManager::Post(std::function<void()> work) {
         return false;
     }
     asio::post(asio::make_strand(network_->io), std::move(work));
+    return true;
+}
+
+bool HttpClientManager::PostWork(std::size_t lane, std::function<void()>&& work) {
+    if (network_->io.stopped()) {
+        return false;
+    }
+    asio::post(network_->lanes[lane % kWorkLanes], std::move(work));
     return true;
 }
 

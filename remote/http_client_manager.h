@@ -28,7 +28,7 @@ class Websocket;
 // stopped (requests are refused: empty weak pointer, handler never called)
 // and gone (pending exchanges are destroyed without their handlers).
 // Start, Stop and the destructor belong to the thread that owns the manager,
-// never to the network thread.
+// never to the network thread or a reply worker.
 class HttpClientManager {
 public:
     // Fails with boost::system::system_error ("context") when the TLS library
@@ -59,6 +59,17 @@ public:
     // Runs `work` on the network thread like a reply handler (for an outcome
     // that needs no exchange); false, and `work` never runs, once stopped.
     bool Post(std::function<void()> work);
+
+    // Runs `work` off the network thread, on one of a few reply workers (one
+    // per core beside the network thread, at most four): the work done on a
+    // reply that needs no socket (reading its JSON, rebuilding a history),
+    // so that the network thread only moves bytes. Work of one lane runs in
+    // the order posted and never two at once; lanes (any number, taken
+    // modulo kWorkLanes) run side by side. False once stopped: `work` is
+    // then left untouched with the caller. Work still queued when the
+    // manager goes is dropped.
+    static constexpr std::size_t kWorkLanes = 16;
+    bool PostWork(std::size_t lane, std::function<void()>&& work);
 
     // Opens the WebSocket of the server with this base URL (always plain TCP,
     // whatever the scheme) and sends `first_message` once it is open.

@@ -124,6 +124,21 @@ ILogger& RemoteServerClient::Logger() const {
     return *station;
 }
 
+std::size_t RemoteServerClient::ServerLane(std::size_t server_index) {
+    return server_index;
+}
+
+std::size_t RemoteServerClient::MachineLane(const MachineSpecifier& machine) {
+    // Neighbouring machines of one server go to neighbouring lanes.
+    return machine.Server() * 7u + machine.Group() * MachineSpecifier::kChannelCount + machine.Channel();
+}
+
+void RemoteServerClient::InLane(std::size_t lane, std::function<void()> work) {
+    if (services_.manager == nullptr || !services_.manager->PostWork(lane, std::move(work))) {
+        work();  // left with us when no worker took it
+    }
+}
+
 bool RemoteServerClient::Stopped() const {
     return stopped_.load();
 }
@@ -266,6 +281,15 @@ std::optional<JsonValue> RemoteServerClient::ServerMessage(std::size_t server_in
 }
 
 void RemoteServerClient::OnConfigReply(std::size_t server_index, std::string body, boost::system::error_code error) {
+    InLane(ServerLane(server_index), [weak = weak_from_this(), server_index, body = std::move(body), error] {
+        if (auto client = weak.lock()) {
+            client->ReadConfigReply(server_index, body, error);
+        }
+    });
+}
+
+void RemoteServerClient::ReadConfigReply(std::size_t server_index, const std::string& body,
+                                         boost::system::error_code error) {
     const std::optional<JsonValue> parsed = ServerMessage(server_index, body, error);
     if (!parsed) {
         return;
@@ -290,6 +314,15 @@ void RemoteServerClient::OnConfigReply(std::size_t server_index, std::string bod
 }
 
 void RemoteServerClient::OnMachinesReply(std::size_t server_index, std::string body, boost::system::error_code error) {
+    InLane(ServerLane(server_index), [weak = weak_from_this(), server_index, body = std::move(body), error] {
+        if (auto client = weak.lock()) {
+            client->ReadMachinesReply(server_index, body, error);
+        }
+    });
+}
+
+void RemoteServerClient::ReadMachinesReply(std::size_t server_index, const std::string& body,
+                                           boost::system::error_code error) {
     const std::optional<JsonValue> parsed = ServerMessage(server_index, body, error);
     if (!parsed) {
         return;
@@ -347,6 +380,16 @@ void RemoteServerClient::OpenServerWebsocket(std::size_t server_index) {
 
 void RemoteServerClient::OnWebsocketMessage(std::size_t server_index, std::uint64_t socket, std::string message,
                                             boost::system::error_code error) {
+    InLane(ServerLane(server_index),
+           [weak = weak_from_this(), server_index, socket, message = std::move(message), error] {
+               if (auto client = weak.lock()) {
+                   client->ReadWebsocketMessage(server_index, socket, message, error);
+               }
+           });
+}
+
+void RemoteServerClient::ReadWebsocketMessage(std::size_t server_index, std::uint64_t socket,
+                                              const std::string& message, boost::system::error_code error) {
     if (Stopped()) {
         return;
     }
@@ -388,6 +431,14 @@ void RemoteServerClient::OnWebsocketMessage(std::size_t server_index, std::uint6
 // --- one machine ---
 
 void RemoteServerClient::OnMachineConfigReply(MachineSpecifier machine, std::string body, boost::system::error_code) {
+    InLane(MachineLane(machine), [weak = weak_from_this(), machine, body = std::move(body)] {
+        if (auto client = weak.lock()) {
+            client->ReadMachineConfigReply(machine, body);
+        }
+    });
+}
+
+void RemoteServerClient::ReadMachineConfigReply(MachineSpecifier machine, const std::string& body) {
     if (Stopped()) {
         return;
     }
@@ -413,6 +464,16 @@ void RemoteServerClient::OnMachineConfigReply(MachineSpecifier machine, std::str
 
 void RemoteServerClient::OnMachineStatusReply(MachineSpecifier machine, std::string query, std::string body,
                                               boost::system::error_code error) {
+    InLane(MachineLane(machine),
+           [weak = weak_from_this(), machine, query = std::move(query), body = std::move(body), error]() mutable {
+               if (auto client = weak.lock()) {
+                   client->ReadMachineStatusReply(machine, std::move(query), body, error);
+               }
+           });
+}
+
+void RemoteServerClient::ReadMachineStatusReply(MachineSpecifier machine, std::string query, const std::string& body,
+                                                boost::system::error_code error) {
     if (error || Stopped()) {
         FinishHistoryExchange(machine);
         return;
@@ -443,6 +504,15 @@ void RemoteServerClient::OnMachineStatusReply(MachineSpecifier machine, std::str
 
 void RemoteServerClient::OnMachineHistoryReply(MachineSpecifier machine, std::string body,
                                                boost::system::error_code error) {
+    InLane(MachineLane(machine), [weak = weak_from_this(), machine, body = std::move(body), error] {
+        if (auto client = weak.lock()) {
+            client->ReadMachineHistoryReply(machine, body, error);
+        }
+    });
+}
+
+void RemoteServerClient::ReadMachineHistoryReply(MachineSpecifier machine, const std::string& body,
+                                                 boost::system::error_code error) {
     if (!error && !Stopped()) {
         auto parsed = ParseJson(body, kReplyDepth);
         if (parsed.error == 0) {

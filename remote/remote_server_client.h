@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,11 +37,14 @@ class Websocket;
 // requests the user starts. It owns the request road; `CMainFrame` delegates
 // to both under the same names.
 //
-// Threads: reply handlers run on the network thread, the triggers and user
-// requests on the UI thread (a listing blocks it for at most its wait). Locks
-// are taken one at a time and none is held while a request starts. Handlers
-// hold the client weakly. Destroy it only after the manager's network thread
-// has ended; call Stop before the windows it reports to go.
+// Threads: reply handlers are called on the network thread; the replies that
+// bring servers and machines online are read on the manager's reply workers,
+// those of one machine (and those of one server) in the order they arrived,
+// so the network thread only moves bytes. The triggers and user requests run
+// on the UI thread (a listing blocks it for at most its wait). Locks are
+// taken one at a time and none is held while a request starts. Handlers hold
+// the client weakly. Destroy it only after the manager's network thread and
+// workers have ended; call Stop before the windows it reports to go.
 //
 // What a server sends cannot start unbounded work: one machine configuration
 // request per machine per machine list, one status and history exchange per
@@ -94,7 +98,7 @@ public:
     // included: no handler reaches the windows once this returns.
     void Stop();
 
-    // --- replies (network thread) ---
+    // --- replies (network thread; each is read on a reply worker) ---
 
     void OnConfigReply(std::size_t server_index, std::string body, boost::system::error_code error) override;
     void OnMachinesReply(std::size_t server_index, std::string body, boost::system::error_code error);
@@ -134,6 +138,21 @@ private:
     struct HistoryExchange {
         bool repeat = false;  // a push arrived meanwhile
     };
+
+    // Runs the reading of a reply on the reply workers' lane of the server
+    // or machine, or right here when no worker takes it (manager stopped).
+    void InLane(std::size_t lane, std::function<void()> work);
+    static std::size_t ServerLane(std::size_t server_index);
+    static std::size_t MachineLane(const MachineSpecifier& machine);
+
+    void ReadConfigReply(std::size_t server_index, const std::string& body, boost::system::error_code error);
+    void ReadMachinesReply(std::size_t server_index, const std::string& body, boost::system::error_code error);
+    void ReadWebsocketMessage(std::size_t server_index, std::uint64_t socket, const std::string& message,
+                              boost::system::error_code error);
+    void ReadMachineConfigReply(MachineSpecifier machine, const std::string& body);
+    void ReadMachineStatusReply(MachineSpecifier machine, std::string query, const std::string& body,
+                                boost::system::error_code error);
+    void ReadMachineHistoryReply(MachineSpecifier machine, const std::string& body, boost::system::error_code error);
 
     bool Stopped() const;
     void ShowMessage(std::string text);

@@ -20,6 +20,7 @@
 
 #include <boost/url/parse.hpp>
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -252,9 +253,17 @@ TEST_F(RemoteClientTest, AFullServerComesOnlineWithEveryMachinesHistory) {
 
     BringOnline({{0, 128}});
     EXPECT_TRUE(server.WaitForWebsocketMessages(1, test::kWait));
+    // Every request exactly once, though the replies are read on several
+    // workers at once.
     EXPECT_EQ(CountRequests(server, "/api/config"), 1u);
     EXPECT_EQ(CountRequests(server, "/api/machines"), 1u);
+    EXPECT_EQ(CountRequests(server, "/api/machine/config"), 128u);
+    EXPECT_EQ(CountRequests(server, "/api/machine/status"), 128u);
     EXPECT_EQ(CountRequests(server, "/api/machine/history"), 128u);
+    for (const char* machine : {"M1", "M64", "M128"}) {
+        EXPECT_EQ(CountRequests(server, "/api/machine/status", machine), 1u) << machine;
+        EXPECT_EQ(CountRequests(server, "/api/machine/history", machine), 1u) << machine;
+    }
 
     EXPECT_EQ(departments_.IndexOf("Night"), 1);
     const DashboardSettings settings = dashboard_.Get();
@@ -272,6 +281,33 @@ TEST_F(RemoteClientTest, AFullServerComesOnlineWithEveryMachinesHistory) {
     EXPECT_EQ(locked.History().carried_counts.short_parts, 7);
     ASSERT_EQ(locked.Runtime().devices.size(), 1u);
     EXPECT_EQ(locked.Runtime().devices[0].code, 16);
+}
+
+TEST_F(RemoteClientTest, SixteenServersComeOnlineWithEachRequestOnce) {
+    std::vector<std::unique_ptr<FakeOvradncServer>> servers;
+    std::vector<FakeOvradncServer*> started;
+    std::vector<std::pair<std::uint16_t, int>> machines;
+    for (std::uint16_t i = 0; i < 16; ++i) {
+        servers.push_back(std::make_unique<FakeOvradncServer>(Shop("M", 8, 4)));
+        started.push_back(servers.back().get());
+        machines.emplace_back(i, 8);
+    }
+    Start(started);
+    BringOnline(machines);
+    for (std::size_t i = 0; i < servers.size(); ++i) {
+        const FakeOvradncServer& server = *servers[i];
+        EXPECT_EQ(CountRequests(server, "/api/config"), 1u) << i;
+        EXPECT_EQ(CountRequests(server, "/api/machines"), 1u) << i;
+        for (int n = 1; n <= 8; ++n) {
+            const std::string machine = "M" + std::to_string(n);
+            EXPECT_EQ(CountRequests(server, "/api/machine/config", machine), 1u) << i << " " << machine;
+            EXPECT_EQ(CountRequests(server, "/api/machine/status", machine), 1u) << i << " " << machine;
+            EXPECT_EQ(CountRequests(server, "/api/machine/history", machine), 1u) << i << " " << machine;
+        }
+        const auto requests = server.Requests();
+        EXPECT_EQ(std::count_if(requests.begin(), requests.end(), [](const auto& r) { return !r.websocket; }), 2 + 3 * 8)
+            << i;
+    }
 }
 
 TEST_F(RemoteClientTest, APushRefreshesOnlyTheNamedMachineOfTheServerThatSentIt) {

@@ -130,7 +130,7 @@ std::weak_ptr<HttpConnection> HttpClientManager::Request(HttpVerb verb, boost::u
     if (network_->io.stopped()) {
         return {};
     }
-    auto connection = std::make_shared<HttpConnection>(asio::make_strand(network_->io), network_->tls, url, verb,
+    auto connection = std::make_shared<HttpConnection>(network_->io.get_executor(), network_->tls, url, verb,
                                                        std::move(body), std::move(handler), timeouts_.exchange);
     connection->Run();
     return connection;
@@ -140,7 +140,7 @@ bool HttpClientManager::Post(std::function<void()> work) {
     if (network_->io.stopped()) {
         return false;
     }
-    asio::post(asio::make_strand(network_->io), std::move(work));
+    asio::post(network_->io.get_executor(), std::move(work));
     return true;
 }
 

@@ -55,11 +55,11 @@ bool IsIpLiteral(const boost::urls::url& url) {
 // The parts of an exchange that need Beast. Only one of the two streams
 // exists: plain connections do not pay for an SSL object they never use.
 struct HttpConnection::Exchange {
-    Exchange(const NetworkStrand& strand, ssl::context& tls, bool use_tls) : resolver(strand) {
+    Exchange(const NetworkExecutor& executor, ssl::context& tls, bool use_tls) {
         if (use_tls) {
-            secure.emplace(strand, tls);
+            secure.emplace(executor, tls);
         } else {
-            plain.emplace(strand);
+            plain.emplace(executor);
         }
     }
 
@@ -74,7 +74,8 @@ struct HttpConnection::Exchange {
         }
     }
 
-    asio::ip::tcp::resolver resolver;
+    // Made only for a host name: an address literal needs no resolver.
+    std::optional<asio::ip::tcp::resolver> resolver;
     std::optional<beast::ssl_stream<beast::tcp_stream>> secure;
     std::optional<beast::tcp_stream> plain;
     std::vector<asio::ip::tcp::endpoint> endpoints;
@@ -84,12 +85,13 @@ struct HttpConnection::Exchange {
     bool completed = false;
 };
 
-HttpConnection::HttpConnection(NetworkStrand strand, ssl::context& tls, boost::urls::url_view url, HttpVerb verb,
+HttpConnection::HttpConnection(NetworkExecutor executor, ssl::context& tls, boost::urls::url_view url, HttpVerb verb,
                                std::optional<std::string> body, HttpResponseStatusHandler handler,
                                std::chrono::steady_clock::duration deadline)
-    : strand_(std::move(strand)), url_(NormalizeRequestUrl(url)), handler_(std::move(handler)), deadline_(deadline) {
+    : executor_(std::move(executor)), url_(NormalizeRequestUrl(url)), handler_(std::move(handler)),
+      deadline_(deadline) {
     tls_ = CompareNoCase(url_.scheme(), "https") == 0;
-    exchange_ = std::make_unique<Exchange>(strand_, tls, tls_);
+    exchange_ = std::make_unique<Exchange>(executor_, tls, tls_);
 
     if (tls_) {
         // Name indication only for host names (an address is not a name, RFC 6066);
@@ -132,9 +134,9 @@ HttpConnection::HttpConnection(NetworkStrand strand, ssl::context& tls, boost::u
 HttpConnection::~HttpConnection() = default;
 
 void HttpConnection::Run() {
-    // Every step, failures before the first byte included, runs on the strand,
-    // so the handler always runs on the network thread.
-    asio::post(strand_, [self = shared_from_this()] {
+    // Every step, failures before the first byte included, runs on the
+    // network thread, so the handler always runs there.
+    asio::post(executor_, [self = shared_from_this()] {
         if (self->setup_error_) {
             self->Complete(self->setup_error_);
             return;
@@ -150,10 +152,19 @@ void HttpConnection::Resolve() {
     }
     const std::string host = url_.host_address();
     if (auto endpoint = LiteralEndpoint(host, port)) {
-        OnResolve({}, {*endpoint});
+        // The common case: one address, connected to without a list.
+        if (endpoint->address().is_unspecified()) {
+            Complete(UnspecifiedAddressError());
+            return;
+        }
+        StartDeadline();
+        exchange_->Tcp().async_connect(*endpoint, [self = shared_from_this()](const error_code& error) {
+            self->OnConnect(error);
+        });
         return;
     }
-    exchange_->resolver.async_resolve(
+    exchange_->resolver.emplace(executor_);
+    exchange_->resolver->async_resolve(
         host, port,
         [self = shared_from_this()](const error_code& error, const asio::ip::tcp::resolver::results_type& results) {
             self->OnResolve(error, ConnectableEndpoints(results));
@@ -171,12 +182,16 @@ void HttpConnection::OnResolve(const error_code& error, std::vector<asio::ip::tc
         return;
     }
     exchange_->endpoints = std::move(endpoints);
-    exchange_->Tcp().expires_after(deadline_);
+    StartDeadline();
     exchange_->Tcp().async_connect(
         exchange_->endpoints,
         [self = shared_from_this()](const error_code& error, const asio::ip::tcp::endpoint&) {
             self->OnConnect(error);
         });
+}
+
+void HttpConnection::StartDeadline() {
+    exchange_->Tcp().expires_after(deadline_);
 }
 
 void HttpConnection::OnConnect(const error_code& error) {

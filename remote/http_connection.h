@@ -19,18 +19,22 @@ class context;
 namespace ovra {
 
 using NetworkStrand = boost::asio::strand<boost::asio::io_context::executor_type>;
+// The network thread's executor: the manager runs its I/O context on that one
+// thread, so every step of an exchange runs there, one at a time, without a
+// strand's queue in between.
+using NetworkExecutor = boost::asio::io_context::executor_type;
 
 // One HTTP/1.1 request-and-reply exchange with one server over a new TCP
 // connection (TLS 1.2 for "https"). Created with shared ownership and started
 // once with Run(); afterwards every pending step holds a shared pointer to it,
 // so it lives exactly as long as the exchange and is destroyed (closing its
 // socket) when the last step ends. The handler is called exactly once, on the
-// connection's strand, unless the I/O context is destroyed first.
+// network thread, unless the I/O context is destroyed first.
 //
 // The Beast stream and messages live in the .cpp, so this header stays cheap.
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
-    HttpConnection(NetworkStrand strand, boost::asio::ssl::context& tls, boost::urls::url_view url,
+    HttpConnection(NetworkExecutor executor, boost::asio::ssl::context& tls, boost::urls::url_view url,
                    HttpVerb verb, std::optional<std::string> body, HttpResponseStatusHandler handler,
                    std::chrono::steady_clock::duration deadline);
     ~HttpConnection();
@@ -48,6 +52,7 @@ private:
 
     void Resolve();
     void OnResolve(const boost::system::error_code& error, std::vector<boost::asio::ip::tcp::endpoint> endpoints);
+    void StartDeadline();
     void OnConnect(const boost::system::error_code& error);
     void OnHandshake(const boost::system::error_code& error);
     void OnWrite(const boost::system::error_code& error);
@@ -55,7 +60,7 @@ private:
     void Complete(const boost::system::error_code& error);
     void Close();
 
-    NetworkStrand strand_;
+    NetworkExecutor executor_;
     std::unique_ptr<Exchange> exchange_;
     boost::urls::url url_;
     bool tls_ = false;

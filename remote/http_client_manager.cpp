@@ -12,6 +12,7 @@
 #include <boost/asio/thread_pool.hpp>
 
 #include <openssl/ssl.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <system_error>
@@ -100,7 +101,11 @@ void HttpClientManager::Start(std::vector<boost::urls::url> server_base_urls) {
     // Cleared here rather than on the new thread, so that a request made right
     // after Start returns is never refused as if the client were stopped.
     network_->io.restart();
-    network_->thread = std::thread([&io = network_->io] { io.run(); });
+    network_->thread = std::thread([&io = network_->io] {
+        // Named for top, perf and the debugger.
+        ::pthread_setname_np(::pthread_self(), "ovra-network");
+        io.run();
+    });
 }
 
 void HttpClientManager::Stop() {

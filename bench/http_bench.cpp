@@ -24,6 +24,10 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+#include <pthread.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -48,6 +52,16 @@ ovra::test::LoopbackServer& Server() {
     }();
     (void)reply_set;
     return server;
+}
+
+// CPU time of the whole process (its client, floor and server threads) in
+// microseconds: per request, the steadier figure on a machine shared with
+// other work, where the requests per second vary with what else runs.
+double ProcessCpuMicroseconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto micros = [](const timeval& t) { return t.tv_sec * 1e6 + static_cast<double>(t.tv_usec); };
+    return micros(usage.ru_utime) + micros(usage.ru_stime);
 }
 
 // Counts finished requests of one batch and wakes the benchmark thread.
@@ -81,12 +95,20 @@ struct Batch {
     }
 };
 
+// Five runs of each case, interleaved with the floor's at random (see main),
+// so that a machine busy with other work weighs on both alike; the ratios
+// come from the medians.
+void Repeated(benchmark::internal::Benchmark* b) {
+    b->UseRealTime()->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
 void BM_HttpClientManager(benchmark::State& state) {
     const int in_flight = static_cast<int>(state.range(0));
     ovra::HttpClientManager manager;
     manager.Start({});
     const boost::urls::url url(Server().BaseUrl() + "/api/machine/status?machine=M1&token=abc");
     int failures = 0;
+    const double cpu_start = ProcessCpuMicroseconds();
     for (auto _ : state) {
         Batch batch;
         std::function<void()> next = [&] {
@@ -112,8 +134,10 @@ void BM_HttpClientManager(benchmark::State& state) {
     state.counters["requests"] = benchmark::Counter(double(state.iterations()) * kRequestsPerIteration,
                                                     benchmark::Counter::kIsRate);
     state.counters["failures"] = failures;
+    state.counters["cpu_us_per_request"] =
+        (ProcessCpuMicroseconds() - cpu_start) / (double(state.iterations()) * kRequestsPerIteration);
 }
-BENCHMARK(BM_HttpClientManager)->Arg(1)->Arg(64)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_HttpClientManager)->Arg(1)->Arg(64)->Apply(Repeated);
 
 // The floor: one thread, an endpoint resolved once, no strands, no URL work.
 class BareExchange : public std::enable_shared_from_this<BareExchange> {
@@ -162,10 +186,14 @@ void BM_BareBeastClientFloor(benchmark::State& state) {
     const int in_flight = static_cast<int>(state.range(0));
     asio::io_context io;
     auto guard = asio::make_work_guard(io);
-    std::thread network([&] { io.run(); });
+    std::thread network([&] {
+        ::pthread_setname_np(::pthread_self(), "floor-network");
+        io.run();
+    });
     const asio::ip::tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), Server().Port());
     const std::string host = "127.0.0.1:" + std::to_string(Server().Port());
     int failures = 0;
+    const double cpu_start = ProcessCpuMicroseconds();
     for (auto _ : state) {
         Batch batch;
         std::function<void()> next = [&] {
@@ -191,17 +219,22 @@ void BM_BareBeastClientFloor(benchmark::State& state) {
     state.counters["requests"] = benchmark::Counter(double(state.iterations()) * kRequestsPerIteration,
                                                     benchmark::Counter::kIsRate);
     state.counters["failures"] = failures;
+    state.counters["cpu_us_per_request"] =
+        (ProcessCpuMicroseconds() - cpu_start) / (double(state.iterations()) * kRequestsPerIteration);
 }
-BENCHMARK(BM_BareBeastClientFloor)->Arg(1)->Arg(64)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_BareBeastClientFloor)->Arg(1)->Arg(64)->Apply(Repeated);
 
-// Prints, after the usual table, our requests per second as a share of the floor's.
+// Prints, after the usual table, our requests per second as a share of the
+// floor's, from the medians of the repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
             const auto found = run.counters.find("requests");
-            if (found != run.counters.end() && run.run_type == Run::RT_Iteration) {
-                rates_[run.benchmark_name()] = found->second.value;
+            if (found != run.counters.end() && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+                rates_[name] = found->second.value;
+                cpu_[name] = run.counters.at("cpu_us_per_request").value;
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -210,23 +243,32 @@ public:
         ConsoleReporter::Finalize();
         std::printf("\n");
         for (const char* arg : {"1", "64"}) {
-            const auto ours = rates_.find(std::string("BM_HttpClientManager/") + arg + "/min_time:1.000/real_time");
-            const auto floor = rates_.find(std::string("BM_BareBeastClientFloor/") + arg + "/min_time:1.000/real_time");
+            const auto ours = rates_.find(std::string("BM_HttpClientManager/") + arg);
+            const auto floor = rates_.find(std::string("BM_BareBeastClientFloor/") + arg);
             if (ours != rates_.end() && floor != rates_.end() && floor->second > 0) {
-                std::printf("in flight %-3s: HttpClientManager %.0f req/s, bare Beast floor %.0f req/s, ratio %.2f\n",
-                            arg, ours->second, floor->second, ours->second / floor->second);
+                std::printf("in flight %-3s: HttpClientManager %.0f req/s, bare Beast floor %.0f req/s, ratio %.2f; "
+                            "process CPU per request %.1f us against %.1f us (medians of 5)\n",
+                            arg, ours->second, floor->second, ours->second / floor->second,
+                            cpu_[std::string("BM_HttpClientManager/") + arg],
+                            cpu_[std::string("BM_BareBeastClientFloor/") + arg]);
             }
         }
     }
 
 private:
     std::map<std::string, double> rates_;
+    std::map<std::string, double> cpu_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // The repetitions of client and floor take turns at random.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

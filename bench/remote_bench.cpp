@@ -35,6 +35,10 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+#include <pthread.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -112,11 +116,30 @@ std::vector<std::unique_ptr<ovra::test::FakeOvradncServer>>& Servers() {
     return servers;
 }
 
+// CPU time of the whole process (client, floor and the fake servers alike)
+// in milliseconds: per bring-up, the steadier figure on a machine shared with
+// other work, where the times vary with what else runs.
+double ProcessCpuMilliseconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto millis = [](const timeval& t) { return t.tv_sec * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return millis(usage.ru_utime) + millis(usage.ru_stime);
+}
+
+// Looks every millisecond: a second of bring-up loses at most a thousandth,
+// and the looking (which locks every machine) stays out of the client's way.
 template <class Predicate>
 void WaitUntil(Predicate predicate) {
     while (!predicate()) {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+// Five runs of each, interleaved with the floor's at random (see main), so
+// that a machine busy with other work weighs on both alike; the ratio comes
+// from the medians.
+void Repeated(benchmark::internal::Benchmark* b) {
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
 void BM_RemoteClientOnline(benchmark::State& state) {
@@ -124,6 +147,7 @@ void BM_RemoteClientOnline(benchmark::State& state) {
     for (auto& server : Servers()) {
         urls.emplace_back(server->BaseUrl());
     }
+    double cpu_ms = 0;
     for (auto _ : state) {
         ovra::SessionState session;
         ovra::MachineRegistry registry;
@@ -142,6 +166,7 @@ void BM_RemoteClientOnline(benchmark::State& state) {
         auto client = ovra::RemoteServerClient::Create(std::move(services));
 
         const auto start = std::chrono::steady_clock::now();
+        const double cpu_start = ProcessCpuMilliseconds();
         client->Road().LoginIfDue();
         WaitUntil([&] {
             for (int i = 0; i < kServers; ++i) {
@@ -169,13 +194,15 @@ void BM_RemoteClientOnline(benchmark::State& state) {
             return registry.ListSpecifiers().size() == kServers * kMachines;
         });
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        cpu_ms += ProcessCpuMilliseconds() - cpu_start;
 
         client->Stop();
         manager.reset();
     }
     state.counters["machines"] = kServers * kMachines;
+    state.counters["cpu_ms"] = cpu_ms / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_RemoteClientOnline)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RemoteClientOnline)->Apply(Repeated);
 
 // One exchange of the floor: connect, write, read the whole reply, done.
 class BareExchange : public std::enable_shared_from_this<BareExchange> {
@@ -241,8 +268,12 @@ struct Countdown {
 void BM_BareClientFloor(benchmark::State& state) {
     asio::io_context io;
     auto guard = asio::make_work_guard(io);
-    std::thread network([&] { io.run(); });
+    std::thread network([&] {
+        ::pthread_setname_np(::pthread_self(), "floor-network");
+        io.run();
+    });
     const std::string query_token = std::string("token=") + kToken;
+    double cpu_ms = 0;
     for (auto _ : state) {
         Countdown countdown;
         auto fetch = [&io](const asio::ip::tcp::endpoint& endpoint, http::verb verb, std::string target,
@@ -251,6 +282,7 @@ void BM_BareClientFloor(benchmark::State& state) {
                 ->Run();
         };
         const auto start = std::chrono::steady_clock::now();
+        const double cpu_start = ProcessCpuMilliseconds();
         asio::post(io, [&] {
             for (auto& server : Servers()) {
                 const asio::ip::tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), server->Port());
@@ -278,21 +310,24 @@ void BM_BareClientFloor(benchmark::State& state) {
         });
         countdown.Wait();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        cpu_ms += ProcessCpuMilliseconds() - cpu_start;
     }
     guard.reset();
     io.stop();
     network.join();
     state.counters["machines"] = kServers * kMachines;
+    state.counters["cpu_ms"] = cpu_ms / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_BareClientFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BareClientFloor)->Apply(Repeated);
 
 // Prints, after the usual table, the client's time as a multiple of the floor's.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+                cpu_[run.run_name.function_name] = run.counters.at("cpu_ms").value;
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -302,19 +337,27 @@ public:
         const auto ours = times_.find("BM_RemoteClientOnline");
         const auto floor = times_.find("BM_BareClientFloor");
         if (ours != times_.end() && floor != times_.end() && floor->second > 0) {
-            std::printf("\n%d servers x %d machines online: client %.1f ms, floor %.1f ms, ratio %.2f (target <= 2)\n",
-                        kServers, kMachines, ours->second, floor->second, ours->second / floor->second);
+            std::printf("\n%d servers x %d machines online (medians of 5): client %.1f ms, floor %.1f ms, ratio %.2f; "
+                        "process CPU %.0f ms against %.0f ms\n",
+                        kServers, kMachines, ours->second, floor->second, ours->second / floor->second,
+                        cpu_["BM_RemoteClientOnline"], cpu_["BM_BareClientFloor"]);
         }
     }
 
 private:
     std::map<std::string, double> times_;
+    std::map<std::string, double> cpu_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // The repetitions of client and floor take turns at random.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <iterator>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -190,7 +191,7 @@ public:
     const_iterator begin() const noexcept { return {this, 0}; }
     const_iterator end() const noexcept { return {this, size()}; }
 
-    // Keys are used as they are (no conversion), as std::map's find was.
+    // Keys are used as they are: no conversion.
     iterator find(std::string_view key) noexcept;
     const_iterator find(std::string_view key) const noexcept;
     bool contains(std::string_view key) const noexcept { return find(key) != end(); }

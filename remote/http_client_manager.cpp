@@ -117,28 +117,34 @@ bool HttpClientManager::IsStopped() const {
     return network_->io.stopped();
 }
 
+namespace {
+
+template <class Handler>
+std::shared_ptr<HttpConnection> StartExchange(asio::io_context& io, ssl::context& tls, HttpVerb verb,
+                                              boost::urls::url_view url, std::optional<std::string> body,
+                                              Handler handler, std::chrono::steady_clock::duration deadline) {
+    if (io.stopped()) {
+        return {};
+    }
+    auto connection = std::make_shared<HttpConnection>(io.get_executor(), tls, url, verb, std::move(body),
+                                                       HttpConnection::Handler(std::move(handler)), deadline);
+    connection->Run();
+    return connection;
+}
+
+}  // namespace
+
 std::weak_ptr<HttpConnection> HttpClientManager::Request(HttpVerb verb, boost::urls::url_view url,
                                                          std::optional<std::string> body, HttpResponseHandler handler) {
-    return Request(verb, url, std::move(body),
-                   HttpResponseStatusHandler(
-                       [handler = std::move(handler)](boost::urls::url reply_url, std::string reply_body,
-                                                      boost::system::error_code error, unsigned) {
-                           if (handler) {
-                               handler(std::move(reply_url), std::move(reply_body), error);
-                           }
-                       }));
+    return StartExchange(network_->io, network_->tls, verb, url, std::move(body), std::move(handler),
+                         timeouts_.exchange);
 }
 
 std::weak_ptr<HttpConnection> HttpClientManager::Request(HttpVerb verb, boost::urls::url_view url,
                                                          std::optional<std::string> body,
                                                          HttpResponseStatusHandler handler) {
-    if (network_->io.stopped()) {
-        return {};
-    }
-    auto connection = std::make_shared<HttpConnection>(network_->io.get_executor(), network_->tls, url, verb,
-                                                       std::move(body), std::move(handler), timeouts_.exchange);
-    connection->Run();
-    return connection;
+    return StartExchange(network_->io, network_->tls, verb, url, std::move(body), std::move(handler),
+                         timeouts_.exchange);
 }
 
 bool HttpClientManager::Post(std::function<void()> work) {

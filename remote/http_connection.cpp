@@ -86,7 +86,7 @@ struct HttpConnection::Exchange {
 };
 
 HttpConnection::HttpConnection(NetworkExecutor executor, ssl::context& tls, boost::urls::url_view url, HttpVerb verb,
-                               std::optional<std::string> body, HttpResponseStatusHandler handler,
+                               std::optional<std::string> body, Handler handler,
                                std::chrono::steady_clock::duration deadline)
     : executor_(std::move(executor)), url_(NormalizeRequestUrl(url)), handler_(std::move(handler)),
       deadline_(deadline) {
@@ -259,10 +259,14 @@ void HttpConnection::Complete(const error_code& error) {
     }
     // The handler goes with its call, so whatever it holds is released now
     // rather than when the shutdown step ends.
-    auto handler = std::move(handler_);
-    handler_ = nullptr;
-    if (handler) {
-        handler(url_, std::move(body), error, status);
+    Handler handler = std::move(handler_);
+    handler_ = HttpResponseHandler();
+    if (auto* plain = std::get_if<HttpResponseHandler>(&handler)) {
+        if (*plain) {
+            (*plain)(url_, std::move(body), error);
+        }
+    } else if (auto& with_status = std::get<HttpResponseStatusHandler>(handler)) {
+        with_status(url_, std::move(body), error, status);
     }
 }
 

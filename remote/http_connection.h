@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace boost::asio::ssl {
@@ -34,8 +35,11 @@ using NetworkExecutor = boost::asio::io_context::executor_type;
 // The Beast stream and messages live in the .cpp, so this header stays cheap.
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
+    // Either kind of handler, called as it is (no wrapper around it).
+    using Handler = std::variant<HttpResponseHandler, HttpResponseStatusHandler>;
+
     HttpConnection(NetworkExecutor executor, boost::asio::ssl::context& tls, boost::urls::url_view url,
-                   HttpVerb verb, std::optional<std::string> body, HttpResponseStatusHandler handler,
+                   HttpVerb verb, std::optional<std::string> body, Handler handler,
                    std::chrono::steady_clock::duration deadline);
     ~HttpConnection();
 
@@ -64,7 +68,7 @@ private:
     std::unique_ptr<Exchange> exchange_;
     boost::urls::url url_;
     bool tls_ = false;
-    HttpResponseStatusHandler handler_;
+    Handler handler_;
     std::chrono::steady_clock::duration deadline_;
     // Set when the TLS layer refused the server name; Run() then only delivers it.
     boost::system::error_code setup_error_;

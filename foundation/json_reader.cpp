@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -232,6 +233,15 @@ public:
     }
     // After the values from `base` on were moved away as bytes.
     void Forget(std::size_t base) { size_ = base; }
+    // Gives the memory back when empty and larger than `values`.
+    void ShrinkAbove(std::size_t values)
+    {
+        if (size_ == 0 && capacity_ > values) {
+            std::free(values_);
+            values_ = nullptr;
+            capacity_ = 0;
+        }
+    }
     void DestroyFrom(std::size_t base)
     {
         for (std::size_t i = base; i < size_; ++i)
@@ -258,12 +268,86 @@ private:
 using json_detail::Builder;
 using json_detail::PendingKey;
 
+// How the members of an object whose keys came out of order are placed:
+// the kept members in key order (of repeated keys the first one read),
+// and the repeated ones dropped. Replies repeat the same few shapes of
+// record thousands of times, so the last few shapes are kept and a
+// match costs one comparison of the key bytes instead of a sort.
+struct Shape {
+    std::vector<std::uint32_t> sizes;  // of the keys in text order
+    std::string bytes;                 // the keys in text order
+    std::vector<std::uint32_t> order;
+    std::vector<std::uint32_t> dropped;
+    std::size_t kept_bytes = 0;
+};
+constexpr std::size_t kShapes = 8;
+constexpr std::size_t kLargestRememberedShape = 64;
+
+// The reader's working memory: the stacks of every level being read, the
+// remembered shapes and the decoding buffers. Each thread keeps one between
+// reads, so a small reply allocates nothing but its tree; a reader that
+// starts while another runs on the same thread makes its own.
+struct ReaderScratch {
+    ValueStack values;             // elements and members being read, all levels
+    std::vector<PendingKey> keys;  // keys of the members on `values`
+    std::string key_bytes;         // their bytes
+    Shape shapes[kShapes];
+    std::size_t next_shape = 0;
+    Shape large_shape;        // an object too large to remember
+    std::string scratch;      // number tokens of a single-pass source
+    std::string key_buffer;   // keys that need decoding
+    std::string text_buffer;  // strings that need decoding
+    bool busy = false;
+
+    // After a read, however it ended: nothing stays on the stacks, and what a
+    // large text made grow is given back.
+    void Clear()
+    {
+        values.DestroyFrom(0);
+        values.ShrinkAbove(kKeptValues);
+        keys.clear();
+        key_bytes.clear();
+        for (std::string* text : {&key_bytes, &scratch, &key_buffer, &text_buffer}) {
+            if (text->capacity() > kKeptBytes)
+                std::string().swap(*text);
+        }
+        if (keys.capacity() > kKeptValues)
+            std::vector<PendingKey>().swap(keys);
+        if (large_shape.sizes.size() > kLargestRememberedShape)
+            large_shape = Shape();
+    }
+
+    static constexpr std::size_t kKeptValues = 4096;
+    static constexpr std::size_t kKeptBytes = std::size_t{64} << 10;
+};
+
+// The thread's scratch when it is free, else `own`, made for the purpose.
+ReaderScratch& AcquireScratch(std::unique_ptr<ReaderScratch>& own)
+{
+    thread_local ReaderScratch shared;
+    if (!shared.busy) {
+        shared.busy = true;
+        return shared;
+    }
+    own = std::make_unique<ReaderScratch>();
+    return *own;
+}
+
+
 template <class It>
 class Reader {
 public:
     static constexpr bool kContiguous = std::is_pointer_v<It>;
 
-    Reader(It pos, It end) : pos_(pos), end_(end) {}
+    Reader(It pos, It end) : pos_(pos), end_(end), state_(AcquireScratch(own_state_)) {}
+    ~Reader()
+    {
+        state_.Clear();
+        if (own_state_ == nullptr)
+            state_.busy = false;
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
 
     It Position() const { return pos_; }
 
@@ -709,21 +793,6 @@ private:
         key_bytes_.resize(key_byte_base);
     }
 
-    // How the members of an object whose keys came out of order are placed:
-    // the kept members in key order (of repeated keys the first one read),
-    // and the repeated ones dropped. Replies repeat the same few shapes of
-    // record thousands of times, so the last few shapes are kept and a
-    // match costs one comparison of the key bytes instead of a sort.
-    struct Shape {
-        std::vector<std::uint32_t> sizes;  // of the keys in text order
-        std::string bytes;                 // the keys in text order
-        std::vector<std::uint32_t> order;
-        std::vector<std::uint32_t> dropped;
-        std::size_t kept_bytes = 0;
-    };
-    static constexpr std::size_t kShapes = 8;
-    static constexpr std::size_t kLargestRememberedShape = 64;
-
     const Shape& ShapeOf(const PendingKey* keys, std::size_t count)
     {
         const char* bytes = key_bytes_.data() + keys[0].offset;
@@ -771,15 +840,17 @@ private:
 
     It pos_;
     It end_;
-    ValueStack values_;                // elements and members being read, all levels
-    std::vector<PendingKey> keys_;     // keys of the members on values_
-    std::string key_bytes_;            // their bytes
-    Shape shapes_[kShapes];
-    std::size_t next_shape_ = 0;
-    Shape large_shape_;  // an object too large to remember
-    std::string scratch_;              // number tokens of a single-pass source
-    std::string key_buffer_;           // keys that need decoding
-    std::string text_buffer_;          // strings that need decoding
+    std::unique_ptr<ReaderScratch> own_state_;  // only while the thread's own is busy
+    ReaderScratch& state_;
+    ValueStack& values_ = state_.values;
+    std::vector<PendingKey>& keys_ = state_.keys;
+    std::string& key_bytes_ = state_.key_bytes;
+    Shape (&shapes_)[kShapes] = state_.shapes;
+    std::size_t& next_shape_ = state_.next_shape;
+    Shape& large_shape_ = state_.large_shape;
+    std::string& scratch_ = state_.scratch;
+    std::string& key_buffer_ = state_.key_buffer;
+    std::string& text_buffer_ = state_.text_buffer;
 };
 
 }  // namespace

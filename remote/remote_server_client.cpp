@@ -414,7 +414,7 @@ void RemoteServerClient::ReadWebsocketMessage(std::size_t server_index, std::uin
     if (!parsed) {
         return;
     }
-    const auto push = ReadPushFromJson(*parsed);
+    auto push = ReadPushFromJson(*parsed);
     if (!push) {
         return;
     }
@@ -422,10 +422,20 @@ void RemoteServerClient::ReadWebsocketMessage(std::size_t server_index, std::uin
     if (!machine) {
         return;
     }
-    if (push->department) {
-        StoreMachineShift(services_.registry->GetMachine(*machine), services_.departments->Get(*push->department));
-    }
-    UpdateHistory(*machine);
+    // Applied in the machine's own lane, behind the replies of that machine
+    // that arrived before the push: its department never overtakes theirs.
+    InLane(MachineLane(*machine), [weak = weak_from_this(), machine = *machine,
+                                   department = std::move(push->department)] {
+        auto client = weak.lock();
+        if (!client || client->Stopped()) {
+            return;
+        }
+        if (department) {
+            StoreMachineShift(client->services_.registry->GetMachine(machine),
+                              client->services_.departments->Get(*department));
+        }
+        client->UpdateHistory(machine);
+    });
 }
 
 // --- one machine ---

@@ -1,5 +1,6 @@
 // Our JSON reader and writer side by side with nlohmann::json and RapidJSON,
-// on (a) one large history reply and (b) many small replies. Prints our
+// on (a) one large history reply, (b) many small replies and (c) hostile
+// replies (wide and repeated-key objects, one long string). Prints our
 // throughput and the ratio to each peer after the run, from medians of
 // repeated runs, and the memory each library's tree of the large reply holds.
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -185,6 +187,82 @@ void RapidParseSmall(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * SmallBytes());
 }
 
+// Hostile replies -----------------------------------------------------------
+// Shapes a damaged or hostile server could send: one object of 100,000
+// members in shuffled key order, one of 100,000 repeats of a single key, and
+// a single string of 8 MiB.
+
+const std::string& WideDocument()
+{
+    static const std::string doc = [] {
+        std::vector<std::uint32_t> keys(100000);
+        for (std::uint32_t i = 0; i < keys.size(); ++i)
+            keys[i] = i;
+        Lcg rng;
+        for (std::size_t i = keys.size() - 1; i > 0; --i)
+            std::swap(keys[i], keys[rng.Below(static_cast<std::uint32_t>(i + 1))]);
+        std::string out = "{";
+        for (std::uint32_t k : keys)
+            out += "\"member" + std::to_string(k) + "\":" + std::to_string(k) + ",";
+        out.back() = '}';
+        return out;
+    }();
+    return doc;
+}
+
+const std::string& RepeatedKeyDocument()
+{
+    static const std::string doc = [] {
+        std::string out = "{";
+        for (int k = 0; k < 100000; ++k)
+            out += "\"machine\":" + std::to_string(k) + ",";
+        out.back() = '}';
+        return out;
+    }();
+    return doc;
+}
+
+const std::string& LongStringDocument()
+{
+    static const std::string doc = "{\"text\":\"" + std::string(std::size_t{8} << 20, 'x') + "\"}";
+    return doc;
+}
+
+template <const std::string& (*Document)()>
+void OvraParse(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto r = ovra::ParseJson(Document());
+        if (r.error != 0)
+            state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(Document().size()));
+}
+
+template <const std::string& (*Document)()>
+void NlohmannParse(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto j = nlohmann::json::parse(Document());
+        benchmark::DoNotOptimize(j);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(Document().size()));
+}
+
+template <const std::string& (*Document)()>
+void RapidParse(benchmark::State& state)
+{
+    for (auto _ : state) {
+        rapidjson::Document d;
+        d.Parse(Document().data(), Document().size());
+        if (d.HasParseError())
+            state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(d);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(Document().size()));
+}
+
 // Dump ---------------------------------------------------------------------
 
 void OvraDumpHistory(benchmark::State& state)
@@ -278,6 +356,15 @@ BENCHMARK(RapidParseHistory)->Apply(Repeated);
 BENCHMARK(OvraParseSmall)->Apply(Repeated);
 BENCHMARK(NlohmannParseSmall)->Apply(Repeated);
 BENCHMARK(RapidParseSmall)->Apply(Repeated);
+BENCHMARK(OvraParse<WideDocument>)->Name("OvraParseWide")->Apply(Repeated);
+BENCHMARK(NlohmannParse<WideDocument>)->Name("NlohmannParseWide")->Apply(Repeated);
+BENCHMARK(RapidParse<WideDocument>)->Name("RapidParseWide")->Apply(Repeated);
+BENCHMARK(OvraParse<RepeatedKeyDocument>)->Name("OvraParseRepeatedKey")->Apply(Repeated);
+BENCHMARK(NlohmannParse<RepeatedKeyDocument>)->Name("NlohmannParseRepeatedKey")->Apply(Repeated);
+BENCHMARK(RapidParse<RepeatedKeyDocument>)->Name("RapidParseRepeatedKey")->Apply(Repeated);
+BENCHMARK(OvraParse<LongStringDocument>)->Name("OvraParseLongString")->Apply(Repeated);
+BENCHMARK(NlohmannParse<LongStringDocument>)->Name("NlohmannParseLongString")->Apply(Repeated);
+BENCHMARK(RapidParse<LongStringDocument>)->Name("RapidParseLongString")->Apply(Repeated);
 BENCHMARK(OvraDumpHistory)->Apply(Repeated);
 BENCHMARK(NlohmannDumpHistory)->Apply(Repeated);
 BENCHMARK(RapidDumpHistory)->Apply(Repeated);
@@ -349,6 +436,9 @@ public:
         const std::pair<const char*, double> cases[] = {
             {"ParseHistory", static_cast<double>(HistoryDocument().size())},
             {"ParseSmall", static_cast<double>(SmallBytes())},
+            {"ParseWide", static_cast<double>(WideDocument().size())},
+            {"ParseRepeatedKey", static_cast<double>(RepeatedKeyDocument().size())},
+            {"ParseLongString", static_cast<double>(LongStringDocument().size())},
             {"DumpHistory", static_cast<double>(HistoryDocument().size())},
             {"DumpSmall", static_cast<double>(SmallBytes())},
         };

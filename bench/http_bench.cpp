@@ -1,6 +1,6 @@
 // Requests per second of many small GETs against the loopback server, with 1
 // and 64 exchanges in flight: HttpClientManager (new connection per request,
-// URL normalisation, strand, one network thread) against a bare Beast client
+// URL normalisation, one network thread) against a bare Beast client
 // loop doing the least the same exchange needs (the floor). The ratio of the
 // two is printed at the end.
 #include "remote/http_client_manager.h"

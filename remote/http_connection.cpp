@@ -258,15 +258,16 @@ void HttpConnection::Complete(const error_code& error) {
         status = exchange_->response.result_int();
     }
     // The handler goes with its call, so whatever it holds is released now
-    // rather than when the shutdown step ends.
+    // rather than when the shutdown step ends. The URL goes with it too: only
+    // this one call needs it, and moving it saves a copy per request.
     Handler handler = std::move(handler_);
     handler_ = HttpResponseHandler();
     if (auto* plain = std::get_if<HttpResponseHandler>(&handler)) {
         if (*plain) {
-            (*plain)(url_, std::move(body), error);
+            (*plain)(std::move(url_), std::move(body), error);
         }
     } else if (auto& with_status = std::get<HttpResponseStatusHandler>(handler)) {
-        with_status(url_, std::move(body), error, status);
+        with_status(std::move(url_), std::move(body), error, status);
     }
 }
 

@@ -48,7 +48,8 @@ public:
 
     void Run();
 
-    // The normalised copy of the request URL that is sent and handed to the handler.
+    // The normalised copy of the request URL that is sent; it is handed on to
+    // the handler (moved), so it is empty once the handler has been called.
     const boost::urls::url& Url() const { return url_; }
 
 private:

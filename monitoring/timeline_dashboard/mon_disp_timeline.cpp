@@ -323,6 +323,10 @@ void CMonDispTimeLine::Render(Canvas& canvas, const Rect& client)
     canvas.FillSolidRect(client, background_);
     canvas.SelectPen(Pen::Solid(kBlack));
     canvas.SelectFont(row_font_);
+    // Texts on the window's own colour: a title or text line drawn with an
+    // opaque background then blends in.
+    canvas.SetBkColor(background_);
+    canvas.SetTextColor(kBlack);
     {
         ScopedCanvasState title_state(canvas);
         canvas.SelectFont(main_title_font_);
@@ -343,6 +347,9 @@ void CMonDispTimeLine::Render(Canvas& canvas, const Rect& client)
     for (std::size_t index = 0; index < rows.size(); ++index) {
         // A row the layout did not place (after a line left empty) has no height.
         if (rows[index] && rows[index]->block_height > 0) {
+            // The timeline leaves its own colours and modes behind: each row
+            // starts from the window's.
+            ScopedCanvasState row_state(canvas);
             DrawRow(canvas, client, index, *rows[index]);
         }
     }
@@ -403,8 +410,8 @@ void CMonDispTimeLine::DrawRow(Canvas& canvas, const Rect& client, std::size_t s
     }
 
     canvas.FillSolidRect(timeline_band, kBlack);
-    const ColorRef old_background = canvas.SetBkColor(background_);
-    const ColorRef old_text = canvas.SetTextColor(kBlack);
+    canvas.SetBkColor(background_);
+    canvas.SetTextColor(kBlack);
     if (model_.ShowsTimelines()) {
         const TimeWindow drawn = model_.DrawnWindow();
         StateTimelineArguments args(model_.SnapshotOf(machine), monitoring.states);
@@ -420,8 +427,6 @@ void CMonDispTimeLine::DrawRow(Canvas& canvas, const Rect& client, std::size_t s
         }
         model_.SetPlotRect(DrawStateTimeline(canvas, args));
     }
-    canvas.SetBkColor(old_background);
-    canvas.SetTextColor(old_text);
 
     if (model_.Selecting()) {
         const int x0 = model_.SelectionStart().x;
@@ -488,8 +493,6 @@ void CMonDispTimeLine::OnFontSizeDialog()
         SavePosition(false);
         Layout();
         CreateFonts();
-        // One pixel narrower: the window lays itself out again.
-        resize(std::max(1, width() - 1), height());
     });
 }
 

@@ -121,6 +121,13 @@ void TimelineDashboardModel::Drag(Point point, const Rect& client)
 
 bool TimelineDashboardModel::Release(Point point)
 {
+    if (refreshing_) {
+        // The refresh started during the drag: zoom and filter wait for a
+        // frozen display.
+        selecting_ = false;
+        pressed_state_.reset();
+        return false;
+    }
     bool zoomed_now = false;
     if (selecting_) {
         selecting_ = false;

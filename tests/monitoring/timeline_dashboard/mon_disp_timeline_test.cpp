@@ -207,6 +207,18 @@ TEST_F(MonDispTimelineTest, WithoutAListOnlyTheEmptyBandsArePainted)
     }
 }
 
+TEST_F(MonDispTimelineTest, TinyWindowsPaintWithoutHarm)
+{
+    WriteList("_MT_Hall 1\nMILL 10\nLATHE 11\n");
+    for (const QSize size : {QSize(4, 300), QSize(300, 4), QSize(1, 1)}) {
+        auto window = Open(size);
+        window->RenderImage();
+        QTest::mouseMove(&window->CanvasArea(), QPoint(1, 1));
+        QTest::mouseClick(&window->CanvasArea(), Qt::LeftButton, {}, QPoint(1, 1));
+        EXPECT_FALSE(window->OverLegend());
+    }
+}
+
 TEST_F(MonDispTimelineTest, CloseKeepsThePositionFileWhenMinimisedAndReopensMaximised)
 {
     WriteList("MILL 10\nLATHE 11\n");

@@ -219,9 +219,8 @@ TEST_F(TimelineDashboardModelTest, ZoomsThatDoNothing)
          }},
         {"refresh started during a drag",
          [](TimelineDashboardModelTest& t) {
-             t.model_.Press(t.OnPlot(0.25), kClient, std::nullopt);
+             t.model_.Press(t.OnPlot(0.25), kClient, std::string("SETUP"));
              t.model_.SetRefreshing(true);
-             t.model_.UndoZoom();
              t.model_.Release(t.OnPlot(0.5));
          }},
     };

@@ -315,7 +315,10 @@ void CMonDispTimeLine::UpdateScrollBar()
 
 void CMonDispTimeLine::Render(Canvas& canvas, const Rect& client)
 {
-    UpdateScrollBar();
+    // The range and the bar's visibility come from the last layout; a paint
+    // only holds the position to the range (no child moves while painting).
+    model_.UpdateScrollRange(client.Height());
+    scroll_adapter_->Show();
     const TimeWindow drawn = model_.DrawnWindow();
     model_.SetPlotRect(client);
 

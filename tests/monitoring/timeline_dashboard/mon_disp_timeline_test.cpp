@@ -115,6 +115,13 @@ TEST_F(MonDispTimelineTest, AnItemCountOfFourOverTenMachinesShowsTheScrollBar)
     EXPECT_EQ(window->Model().RowSlots()[SlotIndexOf({2, 0})]->block_height, window->ClientRect().Height() / 4);
     EXPECT_TRUE(window->VerticalScrollBar().isVisible());
     EXPECT_EQ(window->pos(), QPoint(0, 0));
+    EXPECT_EQ(window->Model().FontMultiplier(), 100);
+
+    window->VerticalScrollBar().triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(window->Model().ScrollPosition(), 30);
+    window->VerticalScrollBar().triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(window->Model().ScrollPosition(), window->Model().ScrollBar().Maximum());
+    window->RenderImage();  // the rows scrolled under the legend band
 }
 
 TEST_F(MonDispTimelineTest, DragsZoomWhileFrozenAndUndoZoomRestores)

@@ -4,6 +4,9 @@
 
 #include <QEvent>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace ovra {
 
 CDashboardWnd::CDashboardWnd(QWidget* parent) : QWidget(parent), m_dashboard(std::make_shared<Dashboard>()) {}
@@ -31,6 +34,21 @@ void CDashboardWnd::OnDestroy()
     if (callback) {
         callback(this);
     }
+}
+
+void CDashboardWnd::RestoreOuterFrame(int left, int top, int right, int bottom)
+{
+    const std::int64_t saved_width = std::int64_t{right} - left;
+    const std::int64_t saved_height = std::int64_t{bottom} - top;
+    if (saved_width <= 0 || saved_height <= 0) {
+        return;
+    }
+    const QSize frame_extra = frameGeometry().size() - size();
+    const auto client_extent = [](std::int64_t outer, int frame) {
+        return static_cast<int>(std::clamp<std::int64_t>(outer - frame, 1, QWIDGETSIZE_MAX));
+    };
+    move(left, top);
+    resize(client_extent(saved_width, frame_extra.width()), client_extent(saved_height, frame_extra.height()));
 }
 
 }  // namespace ovra

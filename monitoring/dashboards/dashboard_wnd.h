@@ -40,6 +40,12 @@ public:
 protected:
     bool event(QEvent* event) override;
 
+    // Places the window at a saved outer frame (screen coordinates, as the
+    // dashboards' position files hold it); Qt sizes the client inside it.
+    // A rectangle without area (a damaged file) keeps the creator's
+    // placement. Widths are computed in 64 bits and held to Qt's largest.
+    void RestoreOuterFrame(int left, int top, int right, int bottom);
+
 private:
     // The close was accepted: hands the window to m_onDestroy, which runs at most once.
     void OnDestroy();

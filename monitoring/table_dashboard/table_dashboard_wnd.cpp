@@ -63,17 +63,8 @@ void CTableDashboardWnd::Initialize()
     const DashboardPositionRead saved = ReadDashboardPosition(PositionFile());
     model_.TakeSettings(saved.position);
     const DashboardPosition& p = saved.position;
-    const std::int64_t saved_width = std::int64_t{p.right} - p.left;
-    const std::int64_t saved_height = std::int64_t{p.bottom} - p.top;
-    // A rectangle without area (a damaged file) keeps the creator's placement.
-    if (saved.complete && saved_width > 0 && saved_height > 0) {
-        // The file holds the outer frame; Qt sizes the client inside it.
-        const QSize frame_extra = frameGeometry().size() - size();
-        const auto client_extent = [](std::int64_t outer, int frame) {
-            return static_cast<int>(std::clamp<std::int64_t>(outer - frame, 1, QWIDGETSIZE_MAX));
-        };
-        move(p.left, p.top);
-        resize(client_extent(saved_width, frame_extra.width()), client_extent(saved_height, frame_extra.height()));
+    if (saved.complete) {
+        RestoreOuterFrame(p.left, p.top, p.right, p.bottom);
     }
 
     model_.SetList(ReadMonitoringList(services_.folders->GetSetupFolder() / kMonitoringListFile, *services_.machines));

@@ -1,0 +1,128 @@
+#include "shell/explorer/explorer_file_listing.h"
+
+#include "shell/explorer/nc_file_header.h"
+
+#include <memory>
+#include <system_error>
+#include <utility>
+
+namespace ovra {
+
+ExplorerFileListing::ExplorerFileListing(ExplorerListModel& model, HeaderPoster post_header,
+                                         unsigned hardware_threads)
+    : model_(model),
+      post_header_(std::move(post_header)),
+      hardware_threads_(hardware_threads != 0 ? hardware_threads : std::thread::hardware_concurrency())
+{
+}
+
+ExplorerFileListing::~ExplorerFileListing()
+{
+    {
+        std::lock_guard lock(loader_lock_);
+        stop_ = true;
+    }
+    // Without the lock: a loader that sees the stop flag no longer touches the
+    // table, and one that does not see it yet takes the lock only briefly.
+    for (auto& [key, loader] : loaders_) {
+        if (loader.thread.joinable())
+            loader.thread.join();
+    }
+}
+
+std::size_t ExplorerFileListing::LoaderCount() const
+{
+    std::lock_guard lock(loader_lock_);
+    return loaders_.size();
+}
+
+void ExplorerFileListing::ApplyExplorerOptions(const ExplorerOptions& options)
+{
+    options_ = options;
+    FillFileList(current_folder_);
+}
+
+void ExplorerFileListing::ReapFinishedLoaders()
+{
+    for (auto it = loaders_.begin(); it != loaders_.end();) {
+        if (!it->second.done) {
+            ++it;
+            continue;
+        }
+        if (it->second.thread.joinable())
+            it->second.thread.join();  // done: it only has to return
+        it = loaders_.erase(it);
+    }
+}
+
+void ExplorerFileListing::FillFileList(const std::filesystem::path& folder)
+{
+    std::lock_guard lock(loader_lock_);
+    ReapFinishedLoaders();
+    std::vector<ExplorerFileEntry> files = ListFolderFiles(folder);
+
+    ++generation_;
+    current_folder_ = folder;
+    last_batches_ = PlanHeaderBatches(files.size(), hardware_threads_);
+    std::vector<HeaderLoadBatch> batches;
+    batches.reserve(last_batches_.size());
+    for (const RowBatch& rows : last_batches_) {
+        HeaderLoadBatch batch{{}, folder, options_, rows.first, rows.last, generation_};
+        batch.names.reserve(static_cast<std::size_t>(rows.last - rows.first + 1));
+        for (int row = rows.first; row <= rows.last; ++row)
+            batch.names.push_back(files[static_cast<std::size_t>(row)].name);
+        batches.push_back(std::move(batch));
+    }
+    model_.SetFiles(folder, std::move(files), options_);
+    for (HeaderLoadBatch& batch : batches)
+        StartLoader(std::move(batch));
+}
+
+void ExplorerFileListing::StartLoader(HeaderLoadBatch batch)
+{
+    const std::uint64_t key = next_loader_key_++;
+    // Shared, so the batch is still there when the thread cannot be started.
+    auto shared = std::make_shared<const HeaderLoadBatch>(std::move(batch));
+    HeaderLoaderThread& entry = loaders_[key];
+    try {
+        entry.thread = std::thread([this, key, shared] { LoadHeadersThread(key, *shared); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the batch's rows show empty cells rather than
+        // "Loading..." for ever, and the listing goes on.
+        loaders_.erase(key);
+        for (int row = shared->first_row; row <= shared->last_row; ++row) {
+            const auto& name = shared->names[static_cast<std::size_t>(row - shared->first_row)];
+            post_header_({shared->generation, row == shared->last_row, name, {{}, {}, {}, false}});
+        }
+    }
+}
+
+void ExplorerFileListing::LoadHeadersThread(std::uint64_t key, const HeaderLoadBatch& batch)
+{
+    for (std::size_t j = 0; j < batch.names.size(); ++j) {
+        if (stop_.load(std::memory_order_relaxed))
+            return;  // the list is going: nobody waits for the rest
+        NcFileHeader header(batch.folder / batch.names[j]);
+        ReadProgramHeader(header, batch.options.ShowSecondComment);
+        const bool last = batch.first_row + static_cast<int>(j) == batch.last_row;
+        post_header_({batch.generation, last, batch.names[j],
+                      {std::move(header.program_name), std::move(header.comment), std::move(header.second_comment),
+                       header.ok}});
+    }
+    std::lock_guard lock(loader_lock_);
+    if (stop_)
+        return;
+    if (const auto entry = loaders_.find(key); entry != loaders_.end())
+        entry->second.done = true;
+}
+
+void ExplorerFileListing::OnMsgHeaderLoaded(const LoadedHeader& header)
+{
+    if (header.generation != generation_)
+        return;  // a loader of an earlier listing
+    model_.FillRow(header.name, header.texts);
+    if (header.last_of_batch)
+        model_.SortByMarkedColumn();
+}
+
+}  // namespace ovra

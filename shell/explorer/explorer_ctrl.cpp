@@ -8,6 +8,8 @@
 #include <QItemSelectionModel>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace ovra {
 
 CExplorerCtrl::CExplorerCtrl(OpenFileCallback open_file, QWidget* parent, unsigned hardware_threads)
@@ -76,7 +78,11 @@ void CExplorerCtrl::SetupColumns()
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const ExplorerColumnSpec& column = columns[i];
         const int text = metrics.horizontalAdvance(QString::fromStdU16String(column.width_text));
-        horizontalHeader()->resizeSection(static_cast<int>(i), text * column.width_numerator / column.width_denominator);
+        // Never narrower than the header needs for its own title and arrow: a
+        // title's bare text width would cut "Filename in program".
+        const int title = horizontalHeader()->sectionSizeHint(static_cast<int>(i));
+        horizontalHeader()->resizeSection(static_cast<int>(i),
+                                          std::max(title, text * column.width_numerator / column.width_denominator));
     }
     ShowSortIndicator();
 }

@@ -101,7 +101,9 @@ bool HeaderInput::ReadLine(std::string& line)
     std::size_t scanned = begin_;
     for (;;) {
         const char* start = buffer_.data() + begin_;
-        const auto* feed = static_cast<const char*>(std::memchr(buffer_.data() + scanned, '\n', end_ - scanned));
+        const auto* feed = end_ > scanned
+                               ? static_cast<const char*>(std::memchr(buffer_.data() + scanned, '\n', end_ - scanned))
+                               : nullptr;
         if (feed != nullptr) {
             std::string_view text(start, static_cast<std::size_t>(feed - start));
             begin_ = static_cast<std::size_t>(feed - buffer_.data()) + 1;

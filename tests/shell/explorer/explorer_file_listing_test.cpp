@@ -1,0 +1,229 @@
+#include "shell/explorer/explorer_file_listing.h"
+
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <fmt/format.h>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace ovra {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(ExplorerBatchesTest, BatchesFollowFilesAndHardwareThreads)
+{
+    struct Case {
+        std::size_t files;
+        unsigned threads;
+        std::vector<RowBatch> batches;
+    };
+    std::vector<RowBatch> twenty;
+    for (int first = 0; first < 20; first += 2)
+        twenty.push_back({first, first + 1});
+    std::vector<RowBatch> fifteen;
+    for (int row = 0; row < 15; ++row)
+        fifteen.push_back({row, row});
+    const Case cases[] = {
+        {0, 8, {}},
+        {1, 8, {{0, 0}}},
+        {20, 8, twenty},
+        {17, 4, {{0, 3}, {4, 7}, {8, 11}, {12, 15}, {16, 16}}},
+        {15, 8, fifteen},  // fewer than twice the threads: one loader a file
+        {5, 0, {{0, 4}}},  // no thread count known: one loader
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlanHeaderBatches(c.files, c.threads), c.batches) << c.files << " files, " << c.threads << " threads";
+}
+
+TEST(ExplorerListFolderTest, ListsFilesAndLinksToFilesSortedWithoutCase)
+{
+    test::TempDir dir;
+    dir.WriteFile("b.nc", "12345");
+    dir.WriteFile("A.nc", "");
+    dir.WriteFile("C.NC", "");
+    dir.WriteFile("sub/inner.nc", "");
+    std::filesystem::create_symlink(dir.Path() / "b.nc", dir.Path() / "link.nc");
+    std::filesystem::create_directory_symlink(dir.Path() / "sub", dir.Path() / "linked folder");
+    std::filesystem::create_symlink(dir.Path() / "missing", dir.Path() / "dangling");
+    ASSERT_EQ(::mkfifo((dir.Path() / "pipe").c_str(), 0600), 0);
+
+    const std::vector<ExplorerFileEntry> files = ListFolderFiles(dir.Path());
+    std::vector<std::string> names;
+    for (const ExplorerFileEntry& file : files)
+        names.push_back(file.name.string());
+    EXPECT_EQ(names, (std::vector<std::string>{"A.nc", "b.nc", "C.NC", "link.nc"}));
+    EXPECT_EQ(files[1].size, 5u);
+    EXPECT_EQ(files[3].size, 5u);  // the size of the file linked to
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    EXPECT_NEAR(static_cast<double>(files[1].last_write / kTicksPerSecond), static_cast<double>(now), 60.0);
+
+    EXPECT_TRUE(ListFolderFiles(dir.Path() / "missing").empty());
+    EXPECT_TRUE(ListFolderFiles({}).empty());
+}
+
+// Stands in for the UI thread's queue: loaders post, the test drains.
+class HeaderQueue {
+public:
+    void Post(LoadedHeader header)
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(header));
+        posted_.notify_all();
+    }
+    // Waits (generously: CI may be loaded) until `count` headers are queued.
+    bool WaitFor(std::size_t count)
+    {
+        std::unique_lock lock(mutex_);
+        return posted_.wait_for(lock, 20s, [&] { return queue_.size() >= count; });
+    }
+    std::deque<LoadedHeader> Take()
+    {
+        std::lock_guard lock(mutex_);
+        return std::exchange(queue_, {});
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable posted_;
+    std::deque<LoadedHeader> queue_;
+};
+
+std::vector<std::string> ColumnTexts(const ExplorerListModel& model, int column)
+{
+    std::vector<std::string> texts;
+    for (int row = 0; row < model.RowCount(); ++row) {
+        std::string text;
+        for (char16_t ch : model.CellText(row, column))
+            text += static_cast<char>(ch);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+class ExplorerListingTest : public ::testing::Test {
+protected:
+    ExplorerListModel model;
+    HeaderQueue queue;
+};
+
+TEST_F(ExplorerListingTest, EmptyOrUnreadableFolderStartsNoLoader)
+{
+    test::TempDir dir;
+    const auto closed = dir.Path() / "closed";
+    dir.WriteFile("closed/a.nc", "O1\n");
+    std::filesystem::permissions(closed, std::filesystem::perms::none);
+    dir.WriteFile("empty/.keep", "");
+    std::filesystem::remove(dir.Path() / "empty/.keep");
+    ExplorerFileListing listing(model, [this](LoadedHeader h) { queue.Post(std::move(h)); }, 8);
+    for (const auto& folder : {dir.Path() / "empty", dir.Path() / "missing", std::filesystem::path(), closed}) {
+        if (folder == closed && ::geteuid() == 0)
+            continue;  // root reads it anyway
+        listing.FillFileList(folder);
+        EXPECT_EQ(listing.LoaderCount(), 0u);
+        EXPECT_EQ(model.RowCount(), 0);
+        EXPECT_EQ(model.ColumnCount(), 6);
+    }
+    std::filesystem::permissions(closed, std::filesystem::perms::owner_all);
+}
+
+TEST_F(ExplorerListingTest, OptionsApplyAtTheNextListing)
+{
+    test::TempDir dir;
+    dir.WriteFile("a.nc", std::string(1000, '\n'));
+    ExplorerFileListing listing(model, [this](LoadedHeader h) { queue.Post(std::move(h)); }, 8);
+    listing.FillFileList(dir.Path());
+    EXPECT_EQ(model.ColumnCount(), 6);
+    listing.ApplyExplorerOptions({false, ExplorerSizeUnit::SizeInMeters});
+    EXPECT_EQ(model.ColumnCount(), 5);
+    EXPECT_EQ(ColumnTexts(model, 4), (std::vector<std::string>{"2.54"}));
+    EXPECT_EQ(listing.CurrentFolder(), dir.Path());
+}
+
+// Suites named "...Threads" run again under ThreadSanitizer (tools/tsan.sh).
+class ExplorerLoaderThreads : public ExplorerListingTest {};
+
+TEST_F(ExplorerLoaderThreads, EveryHeaderArrivesAndBatchesEnd)
+{
+    test::TempDir dir;
+    for (int i = 0; i < 20; ++i)
+        dir.WriteFile(fmt::format("P{:02}.nc", i), fmt::format("%\nO{} (PART {})\n(OP {})\n", 1000 + i, i, i));
+    ExplorerFileListing listing(model, [this](LoadedHeader h) { queue.Post(std::move(h)); }, 8);
+    listing.FillFileList(dir.Path());
+    EXPECT_EQ(listing.LastBatches().size(), 10u);
+    EXPECT_EQ(listing.LastBatches().back(), (RowBatch{18, 19}));
+    EXPECT_EQ(ColumnTexts(model, 1), std::vector<std::string>(20, "Loading..."));
+
+    ASSERT_TRUE(queue.WaitFor(20));
+    int ends = 0;
+    for (const LoadedHeader& header : queue.Take()) {
+        ends += header.last_of_batch ? 1 : 0;
+        listing.OnMsgHeaderLoaded(header);
+    }
+    EXPECT_EQ(ends, 10);
+    EXPECT_EQ(ColumnTexts(model, 1)[7], "O1007");
+    EXPECT_EQ(ColumnTexts(model, 2)[7], "PART 7");
+    EXPECT_EQ(ColumnTexts(model, 3)[19], "OP 19");
+
+    // Finished loaders are joined and dropped at the next listing.
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    test::TempDir empty;
+    while (listing.LoaderCount() != 0 && std::chrono::steady_clock::now() < deadline) {
+        listing.FillFileList(empty.Path());
+        if (listing.LoaderCount() != 0)
+            std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(listing.LoaderCount(), 0u);
+}
+
+TEST_F(ExplorerLoaderThreads, FolderSwitchedMidLoadNeverShowsAnOldHeader)
+{
+    test::TempDir old_folder;
+    test::TempDir new_folder;
+    for (int i = 0; i < 16; ++i) {
+        old_folder.WriteFile(fmt::format("P{}.nc", i), "O1 (OLD)\n");
+        new_folder.WriteFile(fmt::format("P{}.nc", i), "O2 (NEW)\n");
+    }
+    ExplorerFileListing listing(model, [this](LoadedHeader h) { queue.Post(std::move(h)); }, 4);
+    listing.FillFileList(old_folder.Path());
+    listing.FillFileList(new_folder.Path());
+    EXPECT_EQ(ColumnTexts(model, 2), std::vector<std::string>(16, "Loading..."));
+
+    ASSERT_TRUE(queue.WaitFor(32));
+    for (const LoadedHeader& header : queue.Take()) {
+        listing.OnMsgHeaderLoaded(header);
+        for (const std::string& text : ColumnTexts(model, 2))
+            ASSERT_NE(text, "OLD");
+    }
+    EXPECT_EQ(ColumnTexts(model, 2), std::vector<std::string>(16, "NEW"));
+}
+
+TEST_F(ExplorerLoaderThreads, DestroyedMidLoadJoinsEveryLoader)
+{
+    test::TempDir dir;
+    for (int i = 0; i < 400; ++i)
+        dir.WriteFile(fmt::format("P{:03}.nc", i), fmt::format("O{} (A)\n", i));
+    for (int round = 0; round < 10; ++round) {
+        auto listing = std::make_unique<ExplorerFileListing>(
+            model, [this](LoadedHeader h) { queue.Post(std::move(h)); }, 8);
+        listing->FillFileList(dir.Path());
+        listing->FillFileList(dir.Path());  // two generations of loaders at once
+        listing.reset();                    // must return: joins without a deadlock
+    }
+    // Loaders stop before their next file once the listing goes.
+    EXPECT_LE(queue.Take().size(), 8000u);
+}
+
+}  // namespace
+}  // namespace ovra

@@ -1,6 +1,7 @@
 #include "shell/explorer/explorer_ctrl.h"
 
 #include "platform/ui/ui_thread.h"
+#include "platform/ui/wait_cursor.h"
 #include "shell/explorer/explorer_item_model.h"
 
 #include <QFontMetrics>
@@ -61,12 +62,14 @@ CExplorerCtrl::~CExplorerCtrl()
 
 void CExplorerCtrl::FillFileList(const std::filesystem::path& folder)
 {
+    WaitCursor wait;
     listing_->FillFileList(folder);
     SetupColumns();
 }
 
 void CExplorerCtrl::ApplyExplorerOptions(const ExplorerOptions& options)
 {
+    WaitCursor wait;
     listing_->ApplyExplorerOptions(options);
     SetupColumns();
 }

@@ -61,13 +61,13 @@ void ExplorerFileListing::FillFileList(const std::filesystem::path& folder)
     ReapFinishedLoaders();
     std::vector<ExplorerFileEntry> files = ListFolderFiles(folder);
 
-    ++generation_;
+    const std::uint64_t generation = ++generation_;
     current_folder_ = folder;
     last_batches_ = PlanHeaderBatches(files.size(), hardware_threads_);
     std::vector<HeaderLoadBatch> batches;
     batches.reserve(last_batches_.size());
     for (const RowBatch& rows : last_batches_) {
-        HeaderLoadBatch batch{{}, folder, options_, rows.first, rows.last, generation_};
+        HeaderLoadBatch batch{{}, folder, options_, rows.first, rows.last, generation};
         batch.names.reserve(static_cast<std::size_t>(rows.last - rows.first + 1));
         for (int row = rows.first; row <= rows.last; ++row)
             batch.names.push_back(files[static_cast<std::size_t>(row)].name);
@@ -102,6 +102,10 @@ void ExplorerFileListing::LoadHeadersThread(std::uint64_t key, const HeaderLoadB
     for (std::size_t j = 0; j < batch.names.size(); ++j) {
         if (stop_.load(std::memory_order_relaxed))
             return;  // the list is going: nobody waits for the rest
+        // A newer listing drops this one's results: reading on would only
+        // slow the new loaders down (a folder switched ten times a second).
+        if (generation_.load(std::memory_order_relaxed) != batch.generation)
+            break;
         NcFileHeader header(batch.folder / batch.names[j]);
         ReadProgramHeader(header, batch.options.ShowSecondComment);
         const bool last = batch.first_row + static_cast<int>(j) == batch.last_row;
@@ -118,7 +122,7 @@ void ExplorerFileListing::LoadHeadersThread(std::uint64_t key, const HeaderLoadB
 
 void ExplorerFileListing::OnMsgHeaderLoaded(const LoadedHeader& header)
 {
-    if (header.generation != generation_)
+    if (header.generation != generation_.load(std::memory_order_relaxed))
         return;  // a loader of an earlier listing
     model_.FillRow(header.name, header.texts);
     if (header.last_of_batch)

@@ -61,11 +61,13 @@ public:
     void ApplyExplorerOptions(const ExplorerOptions& options);
 
     // Lists the folder: every file's row shows "Loading..." until its header
-    // arrives. Loaders of an earlier listing go on; their results are dropped.
+    // arrives. Loaders of an earlier listing stop; results already on their
+    // way are dropped.
     void FillFileList(const std::filesystem::path& folder);
 
     // A header arrived (UI thread): fills its row and, at a batch's end, sorts
-    // again by the marked column. Headers of an earlier listing are dropped.
+    // again by the marked column. Headers of an earlier listing are dropped,
+    // and its loaders end before their next file.
     void OnMsgHeaderLoaded(const LoadedHeader& header);
 
     const std::filesystem::path& CurrentFolder() const { return current_folder_; }
@@ -90,7 +92,9 @@ private:
     unsigned hardware_threads_;
     std::filesystem::path current_folder_;
     ExplorerOptions options_;
-    std::uint64_t generation_ = 0;
+    // The current listing; written on the UI thread, read by loaders to end
+    // a batch whose results would be dropped.
+    std::atomic<std::uint64_t> generation_{0};
     std::vector<RowBatch> last_batches_;
 
     mutable std::mutex loader_lock_;  // guards the table and the stop flag's writes

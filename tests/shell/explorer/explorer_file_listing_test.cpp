@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -200,11 +201,18 @@ TEST_F(ExplorerLoaderThreads, FolderSwitchedMidLoadNeverShowsAnOldHeader)
     listing.FillFileList(new_folder.Path());
     EXPECT_EQ(ColumnTexts(model, 2), std::vector<std::string>(16, "Loading..."));
 
-    ASSERT_TRUE(queue.WaitFor(32));
-    for (const LoadedHeader& header : queue.Take()) {
-        listing.OnMsgHeaderLoaded(header);
-        for (const std::string& text : ColumnTexts(model, 2))
-            ASSERT_NE(text, "OLD");
+    // The old loaders stop early or deliver to no avail; the new ones deliver all.
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    int shown = 0;
+    while (shown < 16 && std::chrono::steady_clock::now() < deadline) {
+        if (!queue.WaitFor(1))
+            break;
+        for (const LoadedHeader& header : queue.Take()) {
+            listing.OnMsgHeaderLoaded(header);
+            const auto texts = ColumnTexts(model, 2);
+            ASSERT_EQ(std::count(texts.begin(), texts.end(), "OLD"), 0);
+            shown = static_cast<int>(std::count(texts.begin(), texts.end(), "NEW"));
+        }
     }
     EXPECT_EQ(ColumnTexts(model, 2), std::vector<std::string>(16, "NEW"));
 }

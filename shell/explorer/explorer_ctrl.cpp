@@ -39,18 +39,12 @@ CExplorerCtrl::CExplorerCtrl(OpenFileCallback open_file, QWidget* parent, unsign
             model_.SetSelectedRow(selected.indexes().front().row());
     });
 
-    // Loader threads hand each header over here; the QPointer, made now on the
-    // UI thread, drops what arrives after the list has gone.
+    // Loader threads ask for a drain of their headers here; the QPointer,
+    // made now on the UI thread, drops a request that arrives after the list
+    // has gone.
     QPointer<CExplorerCtrl> self(this);
     listing_ = std::make_unique<ExplorerFileListing>(
-        model_,
-        [self](LoadedHeader header) {
-            PostToUiThread(self, [header = std::move(header)](CExplorerCtrl& list) {
-                list.Listing().OnMsgHeaderLoaded(header);
-                if (header.last_of_batch)
-                    list.ShowSortIndicator();
-            });
-        },
+        model_, [self] { PostToUiThread(self, [](CExplorerCtrl& list) { list.Listing().DrainHeaders(); }); },
         hardware_threads);
     FillFileList({});
 }

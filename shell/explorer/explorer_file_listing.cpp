@@ -2,16 +2,16 @@
 
 #include "shell/explorer/nc_file_header.h"
 
+#include <iterator>
 #include <memory>
 #include <system_error>
 #include <utility>
 
 namespace ovra {
 
-ExplorerFileListing::ExplorerFileListing(ExplorerListModel& model, HeaderPoster post_header,
-                                         unsigned hardware_threads)
+ExplorerFileListing::ExplorerFileListing(ExplorerListModel& model, DrainPoster post_drain, unsigned hardware_threads)
     : model_(model),
-      post_header_(std::move(post_header)),
+      post_drain_(std::move(post_drain)),
       hardware_threads_(hardware_threads != 0 ? hardware_threads : std::thread::hardware_concurrency())
 {
 }
@@ -62,6 +62,7 @@ void ExplorerFileListing::FillFileList(const std::filesystem::path& folder)
     std::vector<ExplorerFileEntry> files = ListFolderFiles(folder);
 
     const std::uint64_t generation = ++generation_;
+    pending_.clear();  // an earlier listing's
     current_folder_ = folder;
     last_batches_ = PlanHeaderBatches(files.size(), hardware_threads_);
     std::vector<HeaderLoadBatch> batches;
@@ -92,7 +93,7 @@ void ExplorerFileListing::StartLoader(HeaderLoadBatch batch)
         loaders_.erase(key);
         for (int row = shared->first_row; row <= shared->last_row; ++row) {
             const auto& name = shared->names[static_cast<std::size_t>(row - shared->first_row)];
-            post_header_({shared->generation, row == shared->last_row, name, {{}, {}, {}, false}});
+            Deliver({shared->generation, row == shared->last_row, name, {{}, {}, {}, false}});
         }
     }
 }
@@ -109,7 +110,7 @@ void ExplorerFileListing::LoadHeadersThread(std::uint64_t key, const HeaderLoadB
         NcFileHeader header(batch.folder / batch.names[j]);
         ReadProgramHeader(header, batch.options.ShowSecondComment);
         const bool last = batch.first_row + static_cast<int>(j) == batch.last_row;
-        post_header_({batch.generation, last, batch.names[j],
+        Deliver({batch.generation, last, batch.names[j],
                       {std::move(header.program_name), std::move(header.comment), std::move(header.second_comment),
                        header.ok}});
     }
@@ -120,13 +121,49 @@ void ExplorerFileListing::LoadHeadersThread(std::uint64_t key, const HeaderLoadB
         entry->second.done = true;
 }
 
-void ExplorerFileListing::OnMsgHeaderLoaded(const LoadedHeader& header)
+void ExplorerFileListing::Deliver(LoadedHeader header)
 {
-    if (header.generation != generation_.load(std::memory_order_relaxed))
-        return;  // a loader of an earlier listing
-    model_.FillRow(header.name, header.texts);
-    if (header.last_of_batch)
+    bool post = false;
+    {
+        std::lock_guard lock(inbox_lock_);
+        inbox_.push_back(std::move(header));
+        post = !std::exchange(drain_queued_, true);
+    }
+    if (post)
+        post_drain_();
+}
+
+void ExplorerFileListing::DrainHeaders()
+{
+    {
+        std::lock_guard lock(inbox_lock_);
+        std::move(inbox_.begin(), inbox_.end(), std::back_inserter(pending_));
+        inbox_.clear();
+        drain_queued_ = false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kDrainBudget;
+    bool batch_ended = false;
+    for (int handled = 0; !pending_.empty(); ++handled) {
+        if (handled % 32 == 31 && std::chrono::steady_clock::now() >= deadline)
+            break;
+        const LoadedHeader& header = pending_.front();
+        if (header.generation == generation_.load(std::memory_order_relaxed)) {
+            model_.FillRow(header.name, header.texts);
+            batch_ended = batch_ended || header.last_of_batch;
+        }
+        pending_.pop_front();
+    }
+    if (batch_ended)
         model_.SortByMarkedColumn();
+    if (pending_.empty())
+        return;
+    bool post = false;
+    {
+        std::lock_guard lock(inbox_lock_);
+        post = !std::exchange(drain_queued_, true);
+    }
+    if (post)
+        post_drain_();
 }
 
 }  // namespace ovra

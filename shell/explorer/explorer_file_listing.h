@@ -5,6 +5,8 @@
 #include "shell/settings/editor_options.h"
 
 #include <atomic>
+#include <chrono>
+#include <deque>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -37,21 +39,27 @@ struct HeaderLoadBatch {
 // Lists a folder into the explorer's list model and reads the files' headers
 // on short-lived loader threads, one per batch of consecutive rows. This is
 // the listing half of the explorer bar; the bar keeps its names
-// (FillFileList, OnMsgHeaderLoaded, LoadHeadersThread).
+// (FillFileList, LoadHeadersThread; DrainHeaders does OnMsgHeaderLoaded's work).
 //
-// Threads: FillFileList and OnMsgHeaderLoaded run on the UI thread. A loader
-// hands each header to `post_header`, on the loader thread; that function
-// must queue it to the UI thread and call OnMsgHeaderLoaded there while this
-// object lives (PostToUiThread with a QPointer to the owning window does).
+// Threads: FillFileList and DrainHeaders run on the UI
+// thread. A loader puts each header, as a copy, into an inbox and, when the
+// inbox was empty, calls `post_drain` on the loader thread; that function
+// must queue a call of DrainHeaders to the UI thread while this object lives
+// (PostToUiThread with a QPointer to the owning window does). One queued call
+// per burst instead of one per file, and a time budget per call, keep the UI
+// thread returning to its event loop while thousands of headers arrive.
 // The UI thread never waits for a loader: finished loaders are joined at the
 // next listing, where the join waits only for their exit, and the rest at
 // destruction, where a loader stops before its next file.
 class ExplorerFileListing {
 public:
-    using HeaderPoster = std::function<void(LoadedHeader)>;
+    using DrainPoster = std::function<void()>;
+
+    // UI-thread time one DrainHeaders call spends before it queues itself again.
+    static constexpr std::chrono::milliseconds kDrainBudget{8};
 
     // `hardware_threads` 0 takes the machine's count.
-    ExplorerFileListing(ExplorerListModel& model, HeaderPoster post_header, unsigned hardware_threads = 0);
+    ExplorerFileListing(ExplorerListModel& model, DrainPoster post_drain, unsigned hardware_threads = 0);
     ~ExplorerFileListing();
     ExplorerFileListing(const ExplorerFileListing&) = delete;
     ExplorerFileListing& operator=(const ExplorerFileListing&) = delete;
@@ -65,10 +73,12 @@ public:
     // way are dropped.
     void FillFileList(const std::filesystem::path& folder);
 
-    // A header arrived (UI thread): fills its row and, at a batch's end, sorts
-    // again by the marked column. Headers of an earlier listing are dropped,
-    // and its loaders end before their next file.
-    void OnMsgHeaderLoaded(const LoadedHeader& header);
+    // The bar's handling of loaded headers, a burst at a time: fills the rows
+    // of the headers in the inbox for at most kDrainBudget (at least 32), then
+    // queues another drain for the rest. Headers of an earlier listing are
+    // dropped. When a loader batch ended among them, the list is sorted again
+    // by its marked column, once, at the end of the call.
+    void DrainHeaders();
 
     const std::filesystem::path& CurrentFolder() const { return current_folder_; }
     const ExplorerOptions& Options() const { return options_; }
@@ -86,9 +96,11 @@ private:
     void ReapFinishedLoaders();  // under loader_lock_
     void StartLoader(HeaderLoadBatch batch);  // under loader_lock_
     void LoadHeadersThread(std::uint64_t key, const HeaderLoadBatch& batch);
+    void Deliver(LoadedHeader header);  // loader thread
+
 
     ExplorerListModel& model_;
-    HeaderPoster post_header_;
+    DrainPoster post_drain_;
     unsigned hardware_threads_;
     std::filesystem::path current_folder_;
     ExplorerOptions options_;
@@ -96,6 +108,11 @@ private:
     // a batch whose results would be dropped.
     std::atomic<std::uint64_t> generation_{0};
     std::vector<RowBatch> last_batches_;
+    std::deque<LoadedHeader> pending_;  // UI thread: taken from the inbox, not yet shown
+
+    std::mutex inbox_lock_;
+    std::vector<LoadedHeader> inbox_;  // guarded by inbox_lock_
+    bool drain_queued_ = false;        // guarded by inbox_lock_
 
     mutable std::mutex loader_lock_;  // guards the table and the stop flag's writes
     std::unordered_map<std::uint64_t, HeaderLoaderThread> loaders_;

@@ -191,12 +191,19 @@ void ExplorerListModel::Sort(int column, bool ascending)
     if (column < 0 || column >= ColumnCount() || rows_.empty())
         return;
     const ExplorerColumn kind = columns_[static_cast<std::size_t>(column)].kind;
+    const auto before = [&](const Row& a, const Row& b) {
+        const int result = CompareRows(a, b, kind);
+        return ascending ? result < 0 : result > 0;
+    };
+    // Already in order (a listing's own order by name, a batch that changed
+    // nothing the column shows): a stable sort would move nothing.
+    if (std::is_sorted(rows_.begin(), rows_.end(), before))
+        return;
     std::vector<int> order(rows_.size());
     std::iota(order.begin(), order.end(), 0);
     // Stable: rows that compare equal keep their order, in either direction.
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const int result = CompareRows(rows_[static_cast<std::size_t>(a)], rows_[static_cast<std::size_t>(b)], kind);
-        return ascending ? result < 0 : result > 0;
+        return before(rows_[static_cast<std::size_t>(a)], rows_[static_cast<std::size_t>(b)]);
     });
     std::vector<Row> sorted;
     sorted.reserve(rows_.size());

@@ -74,31 +74,30 @@ TEST(ExplorerListFolderTest, ListsFilesAndLinksToFilesSortedWithoutCase)
     EXPECT_TRUE(ListFolderFiles({}).empty());
 }
 
-// Stands in for the UI thread's queue: loaders post, the test drains.
-class HeaderQueue {
+// Stands in for the UI thread's queue: loaders ask for a drain, the test
+// drains.
+class DrainRequests {
 public:
-    void Post(LoadedHeader header)
+    void Post()
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(header));
-        posted_.notify_all();
+        ++posted_;
+        posted_signal_.notify_all();
     }
-    // Waits (generously: CI may be loaded) until `count` headers are queued.
-    bool WaitFor(std::size_t count)
+    // Waits (generously: CI may be loaded) for a request not yet taken.
+    bool Wait()
     {
         std::unique_lock lock(mutex_);
-        return posted_.wait_for(lock, 20s, [&] { return queue_.size() >= count; });
-    }
-    std::deque<LoadedHeader> Take()
-    {
-        std::lock_guard lock(mutex_);
-        return std::exchange(queue_, {});
+        const bool got = posted_signal_.wait_for(lock, 20s, [&] { return posted_ > taken_; });
+        taken_ = posted_;
+        return got;
     }
 
 private:
     std::mutex mutex_;
-    std::condition_variable posted_;
-    std::deque<LoadedHeader> queue_;
+    std::condition_variable posted_signal_;
+    int posted_ = 0;
+    int taken_ = 0;
 };
 
 std::vector<std::string> ColumnTexts(const ExplorerListModel& model, int column)
@@ -116,7 +115,29 @@ std::vector<std::string> ColumnTexts(const ExplorerListModel& model, int column)
 class ExplorerListingTest : public ::testing::Test {
 protected:
     ExplorerListModel model;
-    HeaderQueue queue;
+    DrainRequests requests;
+    ExplorerFileListing::DrainPoster post = [this] { requests.Post(); };
+
+    // Drains as the loaders ask until `done` holds; `each` runs after every drain.
+    template <class Done, class Each>
+    bool DrainUntil(ExplorerFileListing& listing, Done done, Each each)
+    {
+        while (!done()) {
+            if (!requests.Wait())
+                return false;
+            listing.DrainHeaders();
+            each();
+        }
+        return true;
+    }
+    bool AllLoaded() const
+    {
+        for (int row = 0; row < model.RowCount(); ++row) {
+            if (model.RowLoading(row))
+                return false;
+        }
+        return true;
+    }
 };
 
 TEST_F(ExplorerListingTest, EmptyOrUnreadableFolderStartsNoLoader)
@@ -127,7 +148,7 @@ TEST_F(ExplorerListingTest, EmptyOrUnreadableFolderStartsNoLoader)
     std::filesystem::permissions(closed, std::filesystem::perms::none);
     dir.WriteFile("empty/.keep", "");
     std::filesystem::remove(dir.Path() / "empty/.keep");
-    ExplorerFileListing listing(model, [this](LoadedHeader h) { queue.Post(std::move(h)); }, 8);
+    ExplorerFileListing listing(model, post, 8);
     for (const auto& folder : {dir.Path() / "empty", dir.Path() / "missing", std::filesystem::path(), closed}) {
         if (folder == closed && ::geteuid() == 0)
             continue;  // root reads it anyway
@@ -143,7 +164,7 @@ TEST_F(ExplorerListingTest, OptionsApplyAtTheNextListing)
 {
     test::TempDir dir;
     dir.WriteFile("a.nc", std::string(1000, '\n'));
-    ExplorerFileListing listing(model, [this](LoadedHeader h) { queue.Post(std::move(h)); }, 8);
+    ExplorerFileListing listing(model, post, 8);
     listing.FillFileList(dir.Path());
     EXPECT_EQ(model.ColumnCount(), 6);
     listing.ApplyExplorerOptions({false, ExplorerSizeUnit::SizeInMeters});
@@ -160,19 +181,13 @@ TEST_F(ExplorerLoaderThreads, EveryHeaderArrivesAndBatchesEnd)
     test::TempDir dir;
     for (int i = 0; i < 20; ++i)
         dir.WriteFile(fmt::format("P{:02}.nc", i), fmt::format("%\nO{} (PART {})\n(OP {})\n", 1000 + i, i, i));
-    ExplorerFileListing listing(model, [this](LoadedHeader h) { queue.Post(std::move(h)); }, 8);
+    ExplorerFileListing listing(model, post, 8);
     listing.FillFileList(dir.Path());
     EXPECT_EQ(listing.LastBatches().size(), 10u);
     EXPECT_EQ(listing.LastBatches().back(), (RowBatch{18, 19}));
     EXPECT_EQ(ColumnTexts(model, 1), std::vector<std::string>(20, "Loading..."));
 
-    ASSERT_TRUE(queue.WaitFor(20));
-    int ends = 0;
-    for (const LoadedHeader& header : queue.Take()) {
-        ends += header.last_of_batch ? 1 : 0;
-        listing.OnMsgHeaderLoaded(header);
-    }
-    EXPECT_EQ(ends, 10);
+    ASSERT_TRUE(DrainUntil(listing, [&] { return AllLoaded(); }, [] {}));
     EXPECT_EQ(ColumnTexts(model, 1)[7], "O1007");
     EXPECT_EQ(ColumnTexts(model, 2)[7], "PART 7");
     EXPECT_EQ(ColumnTexts(model, 3)[19], "OP 19");
@@ -188,6 +203,20 @@ TEST_F(ExplorerLoaderThreads, EveryHeaderArrivesAndBatchesEnd)
     EXPECT_EQ(listing.LoaderCount(), 0u);
 }
 
+TEST_F(ExplorerLoaderThreads, BatchEndsSortByTheMarkedColumn)
+{
+    test::TempDir dir;
+    for (int i = 0; i < 20; ++i)
+        dir.WriteFile(fmt::format("P{:02}.nc", i), fmt::format("O{} (T{:02})\n", i, 19 - i));
+    ExplorerFileListing listing(model, post, 8);
+    listing.FillFileList(dir.Path());
+    model.OnColumnClick(2);  // by comment, while every comment is "Loading..."
+    ASSERT_TRUE(DrainUntil(listing, [&] { return AllLoaded(); }, [] {}));
+    const auto comments = ColumnTexts(model, 2);
+    EXPECT_TRUE(std::is_sorted(comments.begin(), comments.end())) << comments.front();
+    EXPECT_EQ(model.RowOf("P19.nc"), 0);
+}
+
 TEST_F(ExplorerLoaderThreads, FolderSwitchedMidLoadNeverShowsAnOldHeader)
 {
     test::TempDir old_folder;
@@ -196,24 +225,16 @@ TEST_F(ExplorerLoaderThreads, FolderSwitchedMidLoadNeverShowsAnOldHeader)
         old_folder.WriteFile(fmt::format("P{}.nc", i), "O1 (OLD)\n");
         new_folder.WriteFile(fmt::format("P{}.nc", i), "O2 (NEW)\n");
     }
-    ExplorerFileListing listing(model, [this](LoadedHeader h) { queue.Post(std::move(h)); }, 4);
+    ExplorerFileListing listing(model, post, 4);
     listing.FillFileList(old_folder.Path());
     listing.FillFileList(new_folder.Path());
     EXPECT_EQ(ColumnTexts(model, 2), std::vector<std::string>(16, "Loading..."));
 
     // The old loaders stop early or deliver to no avail; the new ones deliver all.
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    int shown = 0;
-    while (shown < 16 && std::chrono::steady_clock::now() < deadline) {
-        if (!queue.WaitFor(1))
-            break;
-        for (const LoadedHeader& header : queue.Take()) {
-            listing.OnMsgHeaderLoaded(header);
-            const auto texts = ColumnTexts(model, 2);
-            ASSERT_EQ(std::count(texts.begin(), texts.end(), "OLD"), 0);
-            shown = static_cast<int>(std::count(texts.begin(), texts.end(), "NEW"));
-        }
-    }
+    ASSERT_TRUE(DrainUntil(listing, [&] { return AllLoaded(); }, [&] {
+        const auto texts = ColumnTexts(model, 2);
+        ASSERT_EQ(std::count(texts.begin(), texts.end(), "OLD"), 0);
+    }));
     EXPECT_EQ(ColumnTexts(model, 2), std::vector<std::string>(16, "NEW"));
 }
 
@@ -224,13 +245,11 @@ TEST_F(ExplorerLoaderThreads, DestroyedMidLoadJoinsEveryLoader)
         dir.WriteFile(fmt::format("P{:03}.nc", i), fmt::format("O{} (A)\n", i));
     for (int round = 0; round < 10; ++round) {
         auto listing = std::make_unique<ExplorerFileListing>(
-            model, [this](LoadedHeader h) { queue.Post(std::move(h)); }, 8);
+model, post, 8);
         listing->FillFileList(dir.Path());
         listing->FillFileList(dir.Path());  // two generations of loaders at once
         listing.reset();                    // must return: joins without a deadlock
     }
-    // Loaders stop before their next file once the listing goes.
-    EXPECT_LE(queue.Take().size(), 8000u);
 }
 
 }  // namespace

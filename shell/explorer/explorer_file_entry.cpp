@@ -33,7 +33,7 @@ std::vector<ExplorerFileEntry> ListFolderFiles(const std::filesystem::path& fold
             // A dangling link or a file deleted meanwhile: only a plain file
             // is still listed, with unknown time and size.
             if (item->d_type == DT_REG)
-                entries.push_back({std::filesystem::path(std::string(name)), 0, kUnknownFileSize});
+                entries.push_back({std::string(name), 0, kUnknownFileSize});
             continue;
         }
         if (!S_ISREG(info.st_mode))
@@ -46,7 +46,8 @@ std::vector<ExplorerFileEntry> ListFolderFiles(const std::filesystem::path& fold
     }
     ::closedir(dir);
     std::sort(entries.begin(), entries.end(), [](const ExplorerFileEntry& a, const ExplorerFileEntry& b) {
-        return CompareNoCase(a.name.native(), b.name.native()) < 0;
+        const int order = CompareNoCase(a.name, b.name);
+        return order != 0 ? order < 0 : a.name < b.name;  // names apart only by case: a fixed order
     });
     return entries;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace ovra {
@@ -14,9 +15,10 @@ inline constexpr std::uint64_t kUnknownFileSize = std::numeric_limits<std::uint6
 
 // One listed file. The name is the file's own bytes (a Linux name need not be
 // valid UTF-8), so the file can be opened again by it; the list converts it
-// for display.
+// for display. A plain string: a std::filesystem::path would parse every
+// name into components, a measurable share of listing 10,000 files.
 struct ExplorerFileEntry {
-    std::filesystem::path name;  // file name without folder
+    std::string name;  // file name without folder
     Ticks last_write = 0;        // 0 when it could not be read
     std::uint64_t size = kUnknownFileSize;
 };

@@ -22,13 +22,13 @@ namespace ovra {
 struct LoadedHeader {
     std::uint64_t generation = 0;  // the listing that started the loader
     bool last_of_batch = false;
-    std::filesystem::path name;  // file name without folder
+    std::string name;  // file name without folder
     ExplorerHeaderTexts texts;
 };
 
 // The files of one loader thread, in list order.
 struct HeaderLoadBatch {
-    std::vector<std::filesystem::path> names;
+    std::vector<std::string> names;
     std::filesystem::path folder;
     ExplorerOptions options;
     int first_row = 0;

@@ -36,9 +36,9 @@ std::string CutHeaderText(const std::string& text)
 
 // A file name for display: control characters (a Linux name may hold a line
 // feed) show as U+FFFD so every row stays one line.
-std::u16string DisplayName(const std::filesystem::path& name)
+std::u16string DisplayName(const std::string& name)
 {
-    std::u16string text = FromUtf8(std::string_view(name.native()));
+    std::u16string text = FromUtf8(std::string_view(name));
     std::replace_if(text.begin(), text.end(), [](char16_t ch) { return ch < 0x20 || ch == 0x7F; }, u'\uFFFD');
     return text;
 }
@@ -114,20 +114,20 @@ void ExplorerListModel::IndexRows()
 {
     row_index_.clear();
     for (std::size_t i = 0; i < rows_.size(); ++i)
-        row_index_[rows_[i].file.name.native()] = static_cast<int>(i);  // a name twice keeps the later row
+        row_index_[rows_[i].file.name] = static_cast<int>(i);  // a name twice keeps the later row
 }
 
 void ExplorerListModel::RebuildRowIndex() { IndexRows(); }
 
-std::optional<int> ExplorerListModel::RowOf(const std::filesystem::path& name) const
+std::optional<int> ExplorerListModel::RowOf(const std::string& name) const
 {
-    const auto found = row_index_.find(name.native());
+    const auto found = row_index_.find(name);
     if (found == row_index_.end())
         return std::nullopt;
     return found->second;
 }
 
-std::optional<int> ExplorerListModel::FillRow(const std::filesystem::path& name, const ExplorerHeaderTexts& header)
+std::optional<int> ExplorerListModel::FillRow(const std::string& name, const ExplorerHeaderTexts& header)
 {
     const std::optional<int> row = RowOf(name);
     if (!row)
@@ -171,7 +171,7 @@ int ExplorerListModel::CompareRows(const Row& a, const Row& b, ExplorerColumn ki
     };
     switch (kind) {
     case ExplorerColumn::FileName:
-        return CompareNoCase(a.file.name.native(), b.file.name.native());
+        return CompareNoCase(a.file.name, b.file.name);
     case ExplorerColumn::ProgramName:
         return CompareNoCase(text(a, a.header.program_name), text(b, b.header.program_name));
     case ExplorerColumn::Comment:
@@ -237,7 +237,7 @@ std::optional<std::filesystem::path> ExplorerListModel::PathToOpen() const
 
 bool ExplorerListModel::RowLoading(int row) const { return rows_.at(static_cast<std::size_t>(row)).loading; }
 
-const std::filesystem::path& ExplorerListModel::RowName(int row) const
+const std::string& ExplorerListModel::RowName(int row) const
 {
     return rows_.at(static_cast<std::size_t>(row)).file.name;
 }

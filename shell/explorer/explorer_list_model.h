@@ -87,7 +87,7 @@ public:
     // Fills the row of the file with this exact name from its header: texts cut
     // to kMaxHeaderTextBytes, empty cells when !ok. A name not in the index is
     // ignored. Returns the row filled.
-    std::optional<int> FillRow(const std::filesystem::path& name, const ExplorerHeaderTexts& header);
+    std::optional<int> FillRow(const std::string& name, const ExplorerHeaderTexts& header);
 
     // A loader batch ended: sorts again by the marked column, if any.
     void SortByMarkedColumn();
@@ -99,12 +99,12 @@ public:
     void Sort(int column, bool ascending);
 
     // The row of a name (exact match), if any.
-    std::optional<int> RowOf(const std::filesystem::path& name) const;
+    std::optional<int> RowOf(const std::string& name) const;
     void RebuildRowIndex();
 
     // Selection and opening.
     void SetSelectedRow(int row);
-    const std::filesystem::path& SelectedName() const { return selected_name_; }
+    const std::string& SelectedName() const { return selected_name_; }
     // The selected file's path when it still exists (a double click opens it).
     std::optional<std::filesystem::path> PathToOpen() const;
 
@@ -115,7 +115,7 @@ public:
     int RowCount() const { return static_cast<int>(rows_.size()); }
     std::u16string CellText(int row, int column) const;
     bool RowLoading(int row) const;
-    const std::filesystem::path& RowName(int row) const;
+    const std::string& RowName(int row) const;
 
     // The marked column and direction; no column when none is marked.
     std::optional<int> SortColumn() const { return sort_column_; }
@@ -133,7 +133,7 @@ private:
 
     Listener* listener_ = nullptr;
     std::filesystem::path folder_;
-    std::filesystem::path selected_name_;
+    std::string selected_name_;
     ExplorerOptions options_;
     std::vector<ExplorerColumnSpec> columns_;
     std::vector<Row> rows_;

@@ -40,9 +40,17 @@ std::string CommentAfter(std::string_view line, std::size_t open, std::string_vi
 
 }  // namespace
 
-HeaderInput::HeaderInput(const std::filesystem::path& path)
+HeaderInput::HeaderInput(const std::filesystem::path& path) { Open(AT_FDCWD, path.c_str()); }
+
+HeaderInput::HeaderInput(int folder_fd, const std::string& name)
 {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (folder_fd >= 0)
+        Open(folder_fd, name.c_str());
+}
+
+void HeaderInput::Open(int folder_fd, const char* path)
+{
+    fd_ = ::openat(folder_fd, path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd_ < 0)
         return;
     struct stat info {};
@@ -140,6 +148,8 @@ bool HeaderInput::ReadLine(std::string& line)
 }
 
 NcFileHeader::NcFileHeader(std::filesystem::path file_path) : input(file_path), path(std::move(file_path)) {}
+
+NcFileHeader::NcFileHeader(int folder_fd, const std::string& name) : input(folder_fd, name), path(name) {}
 
 std::string_view TrimmedText(std::string_view text, std::string_view extra)
 {

@@ -22,6 +22,8 @@ public:
     static constexpr std::size_t kMaxLineBytes = 64 * 1024;
 
     explicit HeaderInput(const std::filesystem::path& path);
+    // `name` inside the folder open as `folder_fd` (-1: not open, nothing read).
+    HeaderInput(int folder_fd, const std::string& name);
     ~HeaderInput();
     HeaderInput(const HeaderInput&) = delete;
     HeaderInput& operator=(const HeaderInput&) = delete;
@@ -34,6 +36,7 @@ public:
     bool ReadLine(std::string& line);
 
 private:
+    void Open(int folder_fd, const char* path);
     bool Fill();  // more bytes into buffer_; false at the end or on an error
     void Fail();
 
@@ -49,6 +52,8 @@ private:
 // converts them for display.
 struct NcFileHeader {
     explicit NcFileHeader(std::filesystem::path file_path);
+    // The file `name` of the folder open as `folder_fd`; path is the name.
+    NcFileHeader(int folder_fd, const std::string& name);
 
     HeaderInput input;
     std::filesystem::path path;

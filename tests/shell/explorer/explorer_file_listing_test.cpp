@@ -61,7 +61,7 @@ TEST(ExplorerListFolderTest, ListsFilesAndLinksToFilesSortedWithoutCase)
     const std::vector<ExplorerFileEntry> files = ListFolderFiles(dir.Path());
     std::vector<std::string> names;
     for (const ExplorerFileEntry& file : files)
-        names.push_back(file.name.string());
+        names.push_back(file.name);
     EXPECT_EQ(names, (std::vector<std::string>{"A.nc", "b.nc", "C.NC", "link.nc"}));
     EXPECT_EQ(files[1].size, 5u);
     EXPECT_EQ(files[3].size, 5u);  // the size of the file linked to

@@ -143,7 +143,6 @@ bool HeaderInput::ReadLine(std::string& line)
     }
     line.assign(text);
     Fail();  // nothing follows the last line
-    good_ = false;
     return true;
 }
 

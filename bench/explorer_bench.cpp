@@ -200,8 +200,21 @@ void BM_AllHeadersDelivered(benchmark::State& state)
         list.FillFileList(Folder().Path());
         const qint64 listed = clock.nsecsElapsed();
         g_fill_ms.push_back(static_cast<double>(listed) / 1e6);
+        // A lost header must fail the run, not hang it.
+        bool timed_out = false;
+        QTimer::singleShot(60'000, &loop, [&] {
+            timed_out = true;
+            loop.quit();
+        });
         if (filled < kFiles)
             loop.exec();
+        if (timed_out) {
+            int loading = 0;
+            for (int row = 0; row < list.Model().RowCount(); ++row)
+                loading += list.Model().RowLoading(row) ? 1 : 0;
+            state.SkipWithError(fmt::format("headers missing: {} filled, {} rows loading", filled, loading).c_str());
+            break;
+        }
         const qint64 done = clock.nsecsElapsed();
         longest = std::max(longest, done - last);
         g_gaps_ms.push_back(static_cast<double>(longest) / 1e6);

@@ -100,6 +100,42 @@ public:
     void InsertText(std::u16string_view text, bool recordUndo);
     bool DeleteSelection(bool recordUndo, bool restoreSelection);
 
+    // Input: typing, deleting and selecting as the editor's keys and mouse
+    // do it. A character outside the Basic Multilingual Plane (a surrogate
+    // pair) is stepped over, typed and removed as one character, so no edit
+    // leaves half of a pair behind.
+    bool HasSelection() const { return m_Anchor != m_Caret; }
+    // One character on: the end of the text stays there; a line end goes to
+    // the start of the next line. Hint -1.
+    TextPosition NextPosition(TextPosition position) const;
+    // One character back: the start of the text stays there; a line start
+    // goes to the end of the line before. Hint -1.
+    TextPosition PreviousPosition(TextPosition position) const;
+    // Clamps the position in place; -1 at the end of the text, 10 at the end
+    // of a line, else the unit there.
+    int CharAt(TextPosition& position) const;
+    // Types one character as a recorded insertion (a line feed breaks the
+    // line). In overwrite mode, with nothing selected and away from a line
+    // end, it replaces the character at the caret.
+    void TypeChar(char32_t character, bool overwrite);
+    // Removes the selection (undo re-selects it), else the character before
+    // the caret (undo does not select it).
+    void Backspace();
+    // Removes the selection (undo re-selects it), else the character at the
+    // caret (undo does not select it); nothing at the end of the text.
+    void DeleteChar();
+    // Widens the selection to whole lines, keeping its direction.
+    void ExtendSelectionToLines();
+    // Puts a tab before every line of the selection, as one recorded
+    // replacement; the whole lines stay selected.
+    void IndentSelection(bool recordUndo);
+    // Removes the leading tab of every line of the selection, only when
+    // every line has one; the selection is widened to whole lines either way.
+    void UnindentSelection(bool recordUndo);
+    // Selects the run of `wordCharacters` around the position (anchor left,
+    // caret right); outside a word both ends are the position.
+    void SelectWord(TextPosition position, std::u16string_view wordCharacters);
+
     // Undo and redo of the recorded edits.
     UndoHistory& GetUndoHistory() { return m_Undo; }
     const UndoHistory& GetUndoHistory() const { return m_Undo; }

@@ -1,6 +1,7 @@
 #include "editor/view/text_edit_view.h"
 
 #include "editor/host/editor_host.h"
+#include "editor/view/text_edit_input.h"
 #include "editor/view/text_edit_view_geometry.h"
 #include "platform/core/drawing/canvas.h"
 #include "platform/ui/drawing/canvas_widget.h"
@@ -8,11 +9,17 @@
 #include "platform/ui/drawing/scroll_bar_adapter.h"
 #include "platform/ui/window_message.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -96,6 +103,44 @@ public:
 protected:
     void Render(Canvas& canvas, const Rect& client) override { view_.OnDraw(canvas, client); }
 
+    void paintEvent(QPaintEvent* event) override
+    {
+        // Only the rows in the event's rectangle are drawn: a caret move
+        // repaints the lines it changed, not the window.
+        const QRect area = event->rect();
+        view_.paint_limit_ = Rect{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+        view_.paint_limited_ = true;
+        CanvasWidget::paintEvent(event);
+        view_.paint_limited_ = false;
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return CanvasWidget::mousePressEvent(event);
+        view_.OnLButtonDown(PointOf(event), (event->modifiers() & Qt::ShiftModifier) != 0);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return CanvasWidget::mouseDoubleClickEvent(event);
+        view_.OnLButtonDblClk(PointOf(event));
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        const Point point = PointOf(event);
+        view_.OnMouseMove(point, (event->buttons() & Qt::LeftButton) != 0);
+        setCursor(view_.CursorShapeAt(point));
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            view_.OnLButtonUp();
+    }
+
     void resizeEvent(QResizeEvent* event) override
     {
         CanvasWidget::resizeEvent(event);
@@ -104,6 +149,12 @@ protected:
     }
 
 private:
+    static Point PointOf(const QMouseEvent* event)
+    {
+        const QPoint at = event->position().toPoint();
+        return {at.x(), at.y()};
+    }
+
     TextEditView& view_;
 };
 
@@ -131,6 +182,15 @@ TextEditView::TextEditView(TextEditDocument& document, QWidget* parent)
         m_HorzOffset = horizontal_.Position();
         RepaintNow();
     });
+
+    setAttribute(Qt::WA_InputMethodEnabled);
+    text_area_->setMouseTracking(true);
+    text_area_->setCursor(Qt::IBeamCursor);
+    blink_timer_ = new QTimer(this);
+    connect(blink_timer_, &QTimer::timeout, this, [this] { OnBlink(); });
+    select_timer_ = new QTimer(this);
+    select_timer_->setInterval(100);
+    connect(select_timer_, &QTimer::timeout, this, [this] { OnSelectTimer(); });
 
     auto* messages = new WindowMessageMap(this);
     messages->On(kMsgEditorScrollSync,
@@ -256,8 +316,10 @@ void TextEditView::ScrollHorizontallyTo(TextEditViewGeometry& geometry, const Te
     m_HorzOffset = std::max(0, Saturate(static_cast<std::int64_t>(x) - room / 2));
 }
 
-void TextEditView::EnsureVisible(const TextPosition& position)
+bool TextEditView::EnsureVisible(const TextPosition& position)
 {
+    const int top_before = m_TopLine;
+    const int offset_before = m_HorzOffset;
     Measure([&](TextEditViewGeometry& geometry) {
         const int visible = geometry.VisibleLineCount(ClientRect().Height());
         const auto line = static_cast<std::int64_t>(position.line);
@@ -268,7 +330,10 @@ void TextEditView::EnsureVisible(const TextPosition& position)
         ScrollHorizontallyTo(geometry, position);
         UpdateScrollBars(geometry, ClientRect());
     });
+    if (m_TopLine == top_before && m_HorzOffset == offset_before)
+        return false;
     RepaintNow();
+    return true;
 }
 
 void TextEditView::ScrollToPosition(const TextPosition& position)
@@ -458,7 +523,16 @@ void TextEditView::OnDraw(Canvas& canvas, const Rect& client)
     const TextPosition lo = std::min(anchor, caret);
     const TextPosition hi = std::max(anchor, caret);
 
-    for (std::int64_t r = 0; r < rows && first + static_cast<std::size_t>(r) < line_count; ++r) {
+    // A paint of some rows (a caret move, a blink) draws only those.
+    std::int64_t row_begin = 0;
+    std::int64_t row_end = rows;
+    if (paint_limited_) {
+        row_begin = std::max<std::int64_t>(0, (static_cast<std::int64_t>(paint_limit_.top) - client.top) / line_height);
+        row_end = std::min<std::int64_t>(
+            rows, (static_cast<std::int64_t>(paint_limit_.bottom) - client.top + line_height - 1) / line_height);
+    }
+
+    for (std::int64_t r = row_begin; r < row_end && first + static_cast<std::size_t>(r) < line_count; ++r) {
         const std::size_t index = first + static_cast<std::size_t>(r);
         const int y = Saturate(client.top + r * line_height);
         const TextLine line = document_.GetLine(index);
@@ -523,7 +597,7 @@ void TextEditView::OnDraw(Canvas& canvas, const Rect& client)
     // The margin covers whatever text was scrolled to the left.
     canvas.FillSolidRect({client.left, client.top, client.left + margin, client.bottom}, m_Colors.LeftMargin);
 
-    for (std::int64_t r = 0; r < rows && first + static_cast<std::size_t>(r) < line_count; ++r) {
+    for (std::int64_t r = row_begin; r < row_end && first + static_cast<std::size_t>(r) < line_count; ++r) {
         const std::size_t index = first + static_cast<std::size_t>(r);
         const int y = Saturate(client.top + r * line_height);
         const std::int32_t flags = document_.GetLine(index).flags;
@@ -538,6 +612,27 @@ void TextEditView::OnDraw(Canvas& canvas, const Rect& client)
             const char16_t* symbol = (marks & LineChanged) ? u"?" : (marks & LineOnlyInFirst) ? u"+" : u"-";
             canvas.SetTextColor(m_Colors.MarginText);
             canvas.TextOut(client.left + 1, y, symbol);
+        }
+    }
+
+    // The caret, drawn by the view: the normal one at the document's caret
+    // while the view has the focus, the gray one of a drop while a drag is over.
+    caret_shown_ = false;
+    if (!m_DragOver) {
+        caret_position_ = caret;
+        caret_gray_ = false;
+    }
+    if ((m_HasFocus && !m_DragOver) || (m_DragOver && caret_gray_)) {
+        const Rect box = CaretRect(geometry, document_, caret_position_, m_Overwrite, m_TopLine, m_HorzOffset);
+        caret_rect_ = {box.left + client.left, box.top + client.top, box.right + client.left, box.bottom + client.top};
+        caret_shown_ = box.Width() > 0;
+        if (caret_shown_ && blink_on_) {
+            if (caret_gray_) {
+                for (int y = caret_rect_.top; y < caret_rect_.bottom; y += 2)
+                    canvas.InvertRect({caret_rect_.left, y, caret_rect_.right, y + 1});
+            } else {
+                canvas.InvertRect(caret_rect_);
+            }
         }
     }
 }

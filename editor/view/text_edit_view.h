@@ -21,6 +21,7 @@
 
 class QDialog;
 class QScrollBar;
+class QTimer;
 
 namespace ovra {
 
@@ -110,8 +111,9 @@ public:
     // m_TopLine = line, held to 0 .. line count (the count itself: no text
     // row); repaints at once.
     void SetTopLine(std::int64_t line);
-    // Scrolls the least that shows the position.
-    void EnsureVisible(const TextPosition& position);
+    // Scrolls the least that shows the position; repaints at once and
+    // returns true when it scrolled.
+    bool EnsureVisible(const TextPosition& position);
     // Puts the position's line half a page below the top, its column in view.
     void ScrollToPosition(const TextPosition& position);
     // Both bars' ranges from the text and the window; may pull m_TopLine and
@@ -148,6 +150,46 @@ public:
     // The font the view draws with, made from m_EditorFont.
     const Font& EditorFont() const { return editor_font_; }
 
+    // --- caret ---
+    // Puts the caret at the position (gray: the dotted caret of a drop) and
+    // reports the document's caret to the main frame as "Ln, Col".
+    void PlaceCaret(const TextPosition& position, bool gray = false);
+    // The caret's rectangle in the text area as last painted; empty when it
+    // is hidden (no focus, blinked off, or inside the margin).
+    Rect CaretRectShown() const { return caret_shown_ ? caret_rect_ : Rect{}; }
+    // Insert or overwrite mode, set by the application for every view.
+    void SetOverwrite(bool overwrite);
+
+    // --- keyboard (forwarded key events; also called by the frame's commands) ---
+    // A navigation key by its virtual-key code (33-40); modifiers:
+    // kNavigationShift | kNavigationCtrl.
+    void OnNavigationKey(int key, int modifiers);
+    // A typed character; control characters (below 32) do nothing.
+    void OnTypeChar(char32_t character);
+    void OnNewLine();
+    void OnEscape();
+    void OnTab();
+    void OnBackTab();
+    void OnBackspace();
+    void OnDeleteChar();
+    // Runs one of the commands 32800-32805; false for any other id.
+    bool OnEditorCommand(int id);
+
+    // --- mouse (text-area coordinates) ---
+    void OnLButtonDown(Point point, bool shift);
+    void OnLButtonDblClk(Point point);
+    void OnMouseMove(Point point, bool left_button_down);
+    void OnLButtonUp();
+    // The auto-scroll step of a mouse selection with the pointer outside.
+    void OnSelectTimer();
+    // The cursor the text area shows over the point: arrow or I-beam.
+    Qt::CursorShape CursorShapeAt(Point point);
+    // A press inside the selection hands over to drag and drop: the starter
+    // returns true when a drag ran to its end (then no mouse selection
+    // starts). Without one, such a press places the caret like any other.
+    void SetDragStarter(std::function<bool(Point)> starter) { drag_starter_ = std::move(starter); }
+    bool SelectTimerActive() const;
+
     // TextEditDocumentObserver
     void OnUpdate(const TextEditDocument& document) override;
     // Passed on as ModifiedChanged; the save question itself reads the
@@ -158,6 +200,11 @@ signals:
     void ModifiedChanged(bool modified);
 
 protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
@@ -171,6 +218,19 @@ private:
     void ScrollHorizontallyTo(TextEditViewGeometry& geometry, const TextPosition& position);
     void RepaintNow();
     void AfterVerticalRequest();
+    // After a keyboard or mouse operation: scrolls to the caret (not for the
+    // mouse), repaints what changed, places the caret, tells the other views.
+    void AfterInput(const TextPosition& old_anchor, const TextPosition& old_caret, std::uint64_t old_version,
+                    bool ensure_visible);
+    // Repaints the rows of lines [first, last] that are in view.
+    void RepaintLines(std::size_t first, std::size_t last);
+    void RepaintCaret();
+    void StartMouseSelection();
+    void ExtendMouseSelection(Point point);
+    void OnBlink();
+    // Whether the view handles the key itself, before the frame's shortcuts
+    // see it (navigation keys, commands 32800-32805, typed characters).
+    static bool IsOwnKey(const QKeyEvent& event);
 
     // Draws one piece of a line at x0 + offset (tabs expanded from x0, runs
     // of spaces marked when shown); returns the offset after it.
@@ -200,6 +260,20 @@ private:
         bool valid = false;
         int width = 0;
     } longest_;
+
+    // The caret: where it was painted, blink state, gray form.
+    TextPosition caret_position_;
+    Rect caret_rect_;
+    bool caret_gray_ = false;
+    bool caret_shown_ = false;
+    bool blink_on_ = true;
+    QTimer* blink_timer_;
+    QTimer* select_timer_;
+    Point last_mouse_point_;
+    std::function<bool(Point)> drag_starter_;
+    // Rows a paint must draw (text-area coordinates); the whole area when not valid.
+    Rect paint_limit_;
+    bool paint_limited_ = false;
 
     // Reused by every paint.
     std::vector<ColorRun> runs_;

@@ -113,7 +113,10 @@ Point TextEditViewGeometry::PointOf(const TextPosition& position, int top_line, 
 
 TextPosition TextEditViewGeometry::PositionFromPoint(Point point, int top_line, int horz_offset)
 {
-    const std::int64_t line = static_cast<std::int64_t>(top_line) + point.y / line_height_;
+    // Rounded down, so that a point just above the window is the line above
+    // the top one (a mouse selection scrolls towards it).
+    const std::int64_t row = point.y >= 0 ? point.y / line_height_ : -((-static_cast<std::int64_t>(point.y) + line_height_ - 1) / line_height_);
+    const std::int64_t line = static_cast<std::int64_t>(top_line) + row;
     if (line < 0)
         return {0, 0, -1};
     return PositionAtLineX(static_cast<std::size_t>(line),
@@ -150,6 +153,12 @@ TextPosition TextEditViewGeometry::PositionAtLineX(std::size_t line, int x)
                 hi = mid - 1;
         }
         column = best;
+        // Never between the halves of a surrogate pair: the caret and every
+        // edit treat the pair as one character.
+        const auto unit = [&](std::size_t at) { return static_cast<unsigned>(text[at]); };
+        if (column > 0 && column < text.size() && unit(column) >= 0xDC00 && unit(column) < 0xE000 &&
+            unit(column - 1) >= 0xD800 && unit(column - 1) < 0xDC00)
+            --column;
     }
     return document_.ClampPosition(TextPosition{line, column, x});
 }

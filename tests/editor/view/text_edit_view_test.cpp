@@ -295,7 +295,7 @@ TEST_F(TextEditViewTest, SelectionInvertsWholeLinesWithHalfACharacterForTheBreak
     const int x0 = 3 * kChar / 2;
     std::vector<Rect> inverted;
     for (const CanvasCall& call : canvas.CallsOf(CanvasVerb::kInvertRect))
-        if (call.rect.Width() > 0)
+        if (call.rect.Width() > 0 && !(call.rect == view_.CaretRectShown()))   // the caret is inverted too
             inverted.push_back(call.rect);
     ASSERT_EQ(inverted.size(), 2u) << "nothing on the line where the selection ends at column 0";
     EXPECT_EQ(inverted[0], (Rect{x0 + 2 * kChar, kLine, x0 + 4 * kChar + kChar / 2, 2 * kLine}));

@@ -9,11 +9,8 @@
 #include "platform/ui/drawing/scroll_bar_adapter.h"
 #include "platform/ui/window_message.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QImage>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>

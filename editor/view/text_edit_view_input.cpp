@@ -128,15 +128,17 @@ void TextEditView::OnBlink()
 
 void TextEditView::RepaintLines(std::size_t first, std::size_t last)
 {
+    // Lines as 64-bit rows relative to the top; only those in view repaint.
+    constexpr std::size_t kFar = std::numeric_limits<std::int32_t>::max();
     const std::int64_t top = m_TopLine;
     const std::int64_t rows = VisibleLineCount() + 1;
-    const std::int64_t from = std::max<std::int64_t>(static_cast<std::int64_t>(std::min<std::size_t>(first, std::numeric_limits<std::int32_t>::max())), top);
-    const std::int64_t to = std::min<std::int64_t>(static_cast<std::int64_t>(std::min<std::size_t>(last, std::numeric_limits<std::int32_t>::max())), top + rows - 1);
+    const std::int64_t from = std::max<std::int64_t>(static_cast<std::int64_t>(std::min(first, kFar)), top);
+    const std::int64_t to = std::min<std::int64_t>(static_cast<std::int64_t>(std::min(last, kFar)), top + rows - 1);
     if (from > to)
         return;
     const int height = LineHeight();
-    const int y = static_cast<int>((from - top) * height);
-    TextArea()->repaint(0, y, TextArea()->width(), static_cast<int>((to - from + 1) * height));
+    TextArea()->repaint(0, static_cast<int>((from - top) * height), TextArea()->width(),
+                        static_cast<int>((to - from + 1) * height));
 }
 
 void TextEditView::AfterInput(const TextPosition& old_anchor, const TextPosition& old_caret,

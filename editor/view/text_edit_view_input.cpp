@@ -51,7 +51,7 @@ int CommandOfKey(const QKeyEvent& event)
     case Qt::Key_Enter: return plain || modifiers == Qt::ShiftModifier ? kIdEditNewLine : 0;
     case Qt::Key_Escape: return plain ? kIdEditEscape : 0;
     case Qt::Key_Tab: return plain ? kIdEditTab : 0;
-    case Qt::Key_Backtab: return kIdEditBackTab;
+    case Qt::Key_Backtab: return (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier ? kIdEditBackTab : 0;
     case Qt::Key_Backspace: return plain || modifiers == Qt::ShiftModifier ? kIdEditBackspace : 0;
     case Qt::Key_Delete: return plain ? kIdEditDeleteChar : 0;
     default: break;

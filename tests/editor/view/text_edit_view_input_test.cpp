@@ -387,8 +387,15 @@ TEST_F(TextEditViewInputTest, PictureWithCaretAndSelection)
     view_->repaint();
     const QImage image = view_->grab().toImage();
     ASSERT_FALSE(image.isNull());
-    if (const char* out = std::getenv("OVRA_SAVE_PICTURES"))
+    view_->SetOverwrite(true);
+    document_.MoveTo(At(4, 4));
+    view_->PlaceCaret(document_.Caret());
+    const QImage overwrite = view_->grab().toImage();
+    view_->SetOverwrite(false);
+    if (const char* out = std::getenv("OVRA_SAVE_PICTURES")) {
         image.save(QString::fromUtf8(out) + QStringLiteral("/editor_caret.png"));
+        overwrite.save(QString::fromUtf8(out) + QStringLiteral("/editor_overwrite_caret.png"));
+    }
 }
 
 }  // namespace

@@ -8,9 +8,14 @@
 // bare QPainter drawing of the same visible lines in one colour. Target:
 // every step within 1.5x of its floor and under 16 ms, whatever the size of
 // the program. (The program has about 2.6 million lines.)
+// (d) 1,000 caret keys (arrows, Page Up and Down, End, Ctrl+End, Ctrl+Home,
+// with and without Shift) from random lines, each with the view's key
+// handling and a full paint, against bare drawing of the same lines: a key
+// scans nothing of the program, so it stays within 1.5x of the floor.
 #include "bench/nc_program_files.h"
 #include "bench/ratio_reporter.h"
 
+#include "editor/view/text_edit_input.h"
 #include "editor/view/text_edit_view.h"
 #include "nc/text_edit_document.h"
 #include "platform/ui/drawing/font_maker.h"
@@ -230,6 +235,75 @@ void BM_BackspaceHeldFloor(benchmark::State& state)
 }
 BENCHMARK(BM_BackspaceHeldFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The caret keys: every tenth step the caret goes to a random line first.
+void CaretStep(ovra::TextEditView& view, int step, std::mt19937& random)
+{
+    struct Press {
+        int key;
+        int modifiers;
+    };
+    static constexpr Press kPresses[] = {
+        {ovra::kKeyDown, 0},
+        {ovra::kKeyDown, ovra::kNavigationShift},
+        {ovra::kKeyPageDown, ovra::kNavigationShift},
+        {ovra::kKeyEnd, 0},
+        {ovra::kKeyRight, 0},
+        {ovra::kKeyLeft, ovra::kNavigationShift},
+        {ovra::kKeyUp, 0},
+        {ovra::kKeyEnd, ovra::kNavigationCtrl},
+        {ovra::kKeyHome, ovra::kNavigationCtrl | ovra::kNavigationShift},
+        {ovra::kKeyPageUp, 0},
+    };
+    ovra::TextEditDocument& document = view.GetDocument();
+    if (step % 10 == 0)
+        document.MoveTo({random() % document.LineCount(), 0, -1});
+    const Press& press = kPresses[step % 10];
+    view.OnNavigationKey(press.key, press.modifiers);
+}
+
+// The top lines the caret keys reach, for the floor to paint.
+const std::vector<std::size_t>& CaretTops()
+{
+    static const std::vector<std::size_t> tops = [] {
+        ovra::TextEditView view(BigProgram::Instance().document);
+        PaintView(view);
+        std::mt19937 random(13);
+        std::vector<std::size_t> result;
+        for (int step = 0; step < kSteps; ++step) {
+            CaretStep(view, step, random);
+            result.push_back(static_cast<std::size_t>(view.TopLine()));
+        }
+        return result;
+    }();
+    return tops;
+}
+
+void BM_CaretKeys(benchmark::State& state)
+{
+    ovra::TextEditView view(BigProgram::Instance().document);
+    PaintView(view);
+    for (auto _ : state) {
+        std::mt19937 random(13);
+        for (int step = 0; step < kSteps; ++step) {
+            CaretStep(view, step, random);
+            PaintView(view);
+        }
+    }
+}
+BENCHMARK(BM_CaretKeys)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_CaretKeysFloor(benchmark::State& state)
+{
+    const ovra::TextEditDocument& document = BigProgram::Instance().document;
+    ovra::TextEditView view(BigProgram::Instance().document);
+    const QFont font = ViewFont(view);
+    const std::vector<std::size_t>& tops = CaretTops();
+    for (auto _ : state)
+        for (const std::size_t top : tops)
+            PaintBare(document, font, top);
+}
+BENCHMARK(BM_CaretKeysFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void PrintSummary(const ovra::bench::MedianReporter& reporter)
 {
     std::printf("\n%-44s %12s %12s %8s   %s\n", "figure (medians of the repetitions)", "per step", "floor", "ratio",
@@ -245,6 +319,7 @@ void PrintSummary(const ovra::bench::MedianReporter& reporter)
     line("scroll step with a full paint", "BM_ScrollSteps/iterations:1", "BM_ScrollStepsFloor/iterations:1", kSteps);
     line("Backspace on the longest line with a paint", "BM_BackspaceHeld/iterations:1",
          "BM_BackspaceHeldFloor/iterations:1", kSteps);
+    line("caret key with a full paint", "BM_CaretKeys/iterations:1", "BM_CaretKeysFloor/iterations:1", kSteps);
     std::printf("program: %zu lines\n", BigProgram::Instance().document.LineCount());
 }
 
@@ -257,6 +332,7 @@ int main(int argc, char** argv)
     ovra::bench::InitializeWithRepetitions(argc, argv, args);
     BigProgram::Instance();   // written and opened once, outside every timing
     ScrollTops();
+    CaretTops();
     ovra::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintSummary(reporter);

@@ -154,8 +154,9 @@ public:
     // Puts the caret at the position (gray: the dotted caret of a drop) and
     // reports the document's caret to the main frame as "Ln, Col".
     void PlaceCaret(const TextPosition& position, bool gray = false);
-    // The caret's rectangle in the text area as last painted; empty when it
-    // is hidden (no focus, blinked off, or inside the margin).
+    // The caret's rectangle in the text area as last placed or painted;
+    // empty while it is hidden (no focus, or inside the margin). The blink
+    // does not change it.
     Rect CaretRectShown() const { return caret_shown_ ? caret_rect_ : Rect{}; }
     // Insert or overwrite mode, set by the application for every view.
     void SetOverwrite(bool overwrite);
@@ -188,6 +189,7 @@ public:
     // returns true when a drag ran to its end (then no mouse selection
     // starts). Without one, such a press places the caret like any other.
     void SetDragStarter(std::function<bool(Point)> starter) { drag_starter_ = std::move(starter); }
+    // Whether the 100-ms auto-scroll timer of a mouse selection runs.
     bool SelectTimerActive() const;
 
     // TextEditDocumentObserver

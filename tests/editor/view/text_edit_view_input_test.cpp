@@ -353,6 +353,23 @@ TEST_F(TextEditViewInputTest, CaretMovesRepaintOnlyTheLinesTheyChange)
     view_->TextArea()->removeEventFilter(&recorder);
 }
 
+TEST_F(TextEditViewInputTest, OtherViewsOfTheDocumentRepaintAfterEachOperation)
+{
+    SetText(u"N10 G1 X1\nN20 M30");
+    TextEditView other(document_);
+    other.resize(300, 200);
+    other.show();
+    test::ProcessPendingEvents();
+    PaintRecorder recorder;
+    other.TextArea()->installEventFilter(&recorder);
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_FALSE(recorder.rects.empty()) << "the selection shows in the other view too";
+    recorder.rects.clear();
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_TRUE(recorder.rects.empty()) << "Ctrl+Down scrolls this view alone";
+    other.TextArea()->removeEventFilter(&recorder);
+}
+
 TEST_F(TextEditViewInputTest, InputMethodTextIsTypedOneCharacterAtATime)
 {
     SetText(u"");

@@ -15,6 +15,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace ovra {
@@ -29,7 +31,15 @@ void AppEditorHost::BroadcastVScroll(TextEditView* sender, int top_line)
     app_.GetDocumentTemplate().BroadcastVScroll(sender, top_line);
 }
 
-void AppEditorHost::ShowCaretPosition(std::size_t, std::size_t) {}
+void AppEditorHost::ShowCaretPosition(std::size_t line, std::size_t column)
+{
+    CMainFrame* frame = app_.MainFrame();
+    if (frame == nullptr)
+        return;
+    // A position past int's range would only come from a corrupt caret.
+    const auto from_one = [](std::size_t n) { return static_cast<int>(std::min<std::size_t>(n, INT_MAX - 1) + 1); };
+    frame->ShowCaretPosition(from_one(line), from_one(column));
+}
 
 TextEditDocument* AppEditorHost::GetActiveEditorDocument()
 {

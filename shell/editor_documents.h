@@ -18,8 +18,8 @@ public:
 
     void ScrollAllEditorViews(int lines) override;
     void BroadcastVScroll(TextEditView* sender, int top_line) override;
-    // The status bar's caret pane is the main frame's; until it has one the
-    // position goes nowhere.
+    // Shows the caret, counted from 0, as "Ln {line}, Col {column}" counted
+    // from 1 in the main frame's caret pane (nothing without a frame).
     void ShowCaretPosition(std::size_t line, std::size_t column) override;
     TextEditDocument* GetActiveEditorDocument() override;
     // The main frame's compare mode; nothing to end until it has one.

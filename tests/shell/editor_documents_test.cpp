@@ -3,6 +3,8 @@
 #include "editor/host/editor_host.h"
 #include "editor/view/text_edit_view.h"
 #include "nc/text_edit_document.h"
+#include "shell/frame/status_bar_ex.h"
+#include "shell/main_frame.h"
 #include "shell/settings/station_settings.h"
 #include "tests/shell/startup/station_start.h"
 #include "tests/support/ui/scripted_services.h"
@@ -55,6 +57,18 @@ TEST_F(EditorDocumentsTest, OpenedViewsTakeTheSettingsAndScrollTogetherThroughTh
     ApplyEditorColors(*app, EditorColors{});
     EXPECT_EQ(first->m_Colors, EditorColors{});
     EXPECT_EQ(second->m_Colors, EditorColors{});
+}
+
+TEST_F(EditorDocumentsTest, TheCaretShowsInTheFramesPaneCountedFromOne)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance());
+    TextEditDocument* document = app->OpenEditorDocument(dir_.WriteFile("A.NC", Program(40)), 0);
+    ASSERT_NE(document, nullptr);
+    test::ProcessPendingEvents();
+    document->SetCaret(TextPosition{11, 6});
+    app->GetEditView(*document)->PlaceCaret(document->Caret());
+    EXPECT_EQ(app->MainFrame()->StatusBarEx()->PaneText(1), "Ln 12, Col 7");
 }
 
 TEST_F(EditorDocumentsTest, AFileChangedOnDiskIsAskedAboutOnce)

@@ -56,28 +56,35 @@ std::shared_ptr<CDashboardWnd> DashboardLauncher::ShowDashboard(RotatingDashboar
     if (kind == nullptr) {
         return nullptr;
     }
-    if (auto open = FindDashboard(position)) {
-        open->showNormal();
-        open->raise();
-        open->activateWindow();
-        return open;
+    return ShowOrCreateDashboard(host_, frame_, *kind, DashboardKindAt(position).window_text);
+}
+
+std::shared_ptr<CDashboardWnd> ShowOrCreateDashboard(DashboardHost& host, QWidget* frame, const DashboardKind& kind,
+                                                     const char* window_text)
+{
+    for (const auto& open : host.Windows()) {
+        if (kind.is_kind(*open)) {
+            open->showNormal();
+            open->raise();
+            open->activateWindow();
+            return open;
+        }
     }
 
-    const QSize client = frame_ != nullptr ? frame_->size() : kNoFrameClient;
+    const QSize client = frame != nullptr ? frame->size() : kNoFrameClient;
     const int half_width = client.width() / 2;
     const int half_height = client.height() / 2;
-    std::shared_ptr<CDashboardWnd> window = kind->make ? kind->make() : nullptr;
-    const char* text = DashboardKindAt(position).window_text;
+    std::shared_ptr<CDashboardWnd> window = kind.make ? kind.make() : nullptr;
     if (!window) {
-        ShowMessageBox(QStringLiteral("Could not create %1 window").arg(QString::fromUtf8(text)));
+        ShowMessageBox(QStringLiteral("Could not create %1 window").arg(QString::fromUtf8(window_text)));
         return nullptr;
     }
-    window->setWindowTitle(QString::fromUtf8(text));
+    window->setWindowTitle(QString::fromUtf8(window_text));
     window->move(0, 0);
     window->resize(std::max(1, half_width - 1), std::max(1, half_height - 1));
     window->show();
-    kind->initialize(*window);
-    host_.RegisterDashboardWindow(window);
+    kind.initialize(*window);
+    host.RegisterDashboardWindow(window);
     return window;
 }
 

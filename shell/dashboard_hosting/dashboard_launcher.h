@@ -63,4 +63,12 @@ private:
     std::array<std::optional<DashboardKind>, kRotatingDashboardCount> kinds_;
 };
 
+// The show-or-create procedure of ShowDashboard for any kind, also one
+// outside the rotation (its `position` is not read): the first open window
+// of the kind's class is restored and brought forward; else a new one is
+// made, titled `window_text`, placed, shown, initialised and registered with
+// `host`. Null when none is shown.
+std::shared_ptr<CDashboardWnd> ShowOrCreateDashboard(DashboardHost& host, QWidget* frame, const DashboardKind& kind,
+                                                     const char* window_text);
+
 }  // namespace ovra

@@ -9,6 +9,7 @@
 #include "monitoring/detailed_dashboard/mon_disp_detailed.h"
 #include "shell/dashboard_hosting/dashboard_host.h"
 #include "shell/dashboard_hosting/dashboard_rotation_step.h"
+#include "shell/dashboard_hosting/department_dashboard_kind.h"
 #include "shell/dashboard_hosting/table_dashboard_kinds.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui/scripted_services.h"
@@ -227,6 +228,40 @@ TEST_F(DashboardLauncherTest, TheDetailedDashboardOpensFromItsCommand)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Detailed Dashboard"));
     EXPECT_EQ(window->Model().MachineCount(), 0);  // no "MonList.sys": the header alone
     window->close();
+}
+
+TEST_F(DashboardLauncherTest, TheDepartmentDashboardOpensOnceRegistersAndStaysOutOfTheRotation)
+{
+    test::TempDir dir;
+    dir.WriteFile("_SETUP/Departments.json", R"({"departments": [{"name": "Milling", "states": ["CYCLE ON"]}]})");
+    AppPathConfiguration folders(dir.Path());
+    MachineRegistry machines;
+    DashboardDepartments departments;
+    const DepartmentDashboardServices services{&folders, &machines, nullptr, nullptr, &departments};
+
+    const auto window = std::dynamic_pointer_cast<CMonDispDepartment>(ShowDepartmentDashboard(host_, &frame_, services));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Department Dashboard (Milling)"));
+    EXPECT_EQ(window->size(), QSize(399, 299));
+    EXPECT_EQ(departments.size(), 1u);
+    registry_.PostEvent({0, 1, 2}, DashboardEvent::kMachineChanged);
+    EXPECT_EQ(window->m_dashboard->QueuedEvents(), 1u);  // registered
+    host_.ProcessDashboardEvents();
+    EXPECT_EQ(window->m_dashboard->QueuedEvents(), 0u);
+
+    window->showMinimized();
+    EXPECT_EQ(ShowDepartmentDashboard(host_, &frame_, services), window);  // restored, not a second one
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_EQ(host_.Windows().size(), 1u);
+
+    rotation_.display_times = {5, 5, 0, 0, 0};
+    EXPECT_EQ(RotateAt(0), 0);
+    EXPECT_EQ(RotateAt(5), 1);
+    EXPECT_TRUE(window->isVisible());  // the rotation hides only its own kinds
+    EXPECT_FALSE(DashboardLauncher::CommandKind(kDepartmentDashboardCommand).has_value());
+
+    window->close();
+    EXPECT_EQ(host_.FindDashboard<CMonDispDepartment>(), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitoring/department_dashboard/dashboard_departments.h"
 #include "shell/startup/hand_over_client.h"
 
 #include <chrono>
@@ -99,6 +100,9 @@ public:
     CMainFrame* MainFrame() const { return main_frame_.get(); }
     // The live dashboards: made with the application, gone after the frame.
     DashboardRegistry& GetDashboardRegistry() const { return *dashboard_registry_; }
+    // The department dashboard's departments: refilled from "Departments.json"
+    // when that dashboard opens, copied by its rebuilds. UI thread only.
+    DashboardDepartments& GetDashboardDepartments() { return dashboard_departments_; }
     StationSettings& Settings() const { return *settings_; }
     AppPathConfiguration& Folders() const { return *services_.folders; }
     PendingOpenSet& GetPendingOpenSet() const { return *pending_open_; }
@@ -147,6 +151,7 @@ private:
     std::unique_ptr<QTimer> idle_timer_;
     std::unique_ptr<RecentFileList> recent_files_;
     std::filesystem::path monitoring_folder_;
+    DashboardDepartments dashboard_departments_;
     std::unique_ptr<SingleInstance> single_instance_;
     std::unique_ptr<HandOverListener> hand_over_listener_;
     std::unique_ptr<EditorDocumentTemplate> document_template_;

@@ -212,6 +212,15 @@ TEST_F(DepartmentDashboardTest, ClicksReachTheFrameAndAMinimisedCloseKeepsTheFil
     EXPECT_EQ(PositionText(), "keep me");
 }
 
+TEST_F(DepartmentDashboardTest, AWindowTooLowForItsListStillPaints)
+{
+    auto window = Open({300, 20});
+    EXPECT_EQ(window->Model().Rows().size(), 2u);
+    EXPECT_EQ(window->Model().CurrentLayout().row_height, 0);
+    EXPECT_FALSE(window->RenderImage().isNull());
+    EXPECT_TRUE(window->Model().HitTest({10, 10}, {0, 60}).IsInvalid());
+}
+
 TEST_F(DepartmentDashboardTest, PictureForAReviewer)
 {
     for (unsigned group = 4; group < 16; ++group) {

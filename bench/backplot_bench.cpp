@@ -216,10 +216,11 @@ void BM_TokenizeFloor(benchmark::State& state, const char* name)
 {
     const Program& program = Programs().at(name);
     std::vector<ovra::NcTokenW> tokens;
+    std::u16string scratch;
     for (auto _ : state) {
         std::size_t count = 0;
         for (const ovra::TextLine& line : program.document.Lines()) {
-            line.Tokenize(tokens, program.view.BlockSkip);
+            line.Tokenize(tokens, program.view.BlockSkip, scratch);
             count += tokens.size();
         }
         benchmark::DoNotOptimize(count);

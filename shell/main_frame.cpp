@@ -103,6 +103,7 @@ CMainFrame::CMainFrame(Services services, QWidget* parent)
     RegisterToolsCommands();
     RegisterWindowCommands();
     RegisterHelpCommands();
+    RegisterAllMachinesCommands();
     created_ = OnCreate();
 
     connect(client_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) {

@@ -33,6 +33,7 @@ class COVRADNCApp;
 class CStatusBarEx;
 class CToolBarHighColor;
 class FrameCommandMap;
+class MachineRegistry;
 class PendingOpenSet;
 class RemoteServerClient;
 class StationSettings;
@@ -64,6 +65,7 @@ public:
         COVRADNCApp* app = nullptr;              // null: a frame on its own (the station's commands do nothing)
         StationSettings* settings = nullptr;     // null: the default options, nothing saved on close
         AppPathConfiguration* folders = nullptr;  // null: no placement file, no "COMMAND.TXT"
+        MachineRegistry* machines = nullptr;      // null: the station's process-wide registry
     };
 
     // Failure texts of the frame's creation.
@@ -210,6 +212,7 @@ private:
     void RegisterToolsCommands();
     void RegisterWindowCommands();
     void RegisterHelpCommands();
+    void RegisterAllMachinesCommands();
 
     Services services_;
     // The network thread's way to the frame (RemoteRoadUi).

@@ -121,6 +121,7 @@ bool COVRADNCApp::CreateMainFrame()
     frame.app = this;
     frame.settings = settings_.get();
     frame.folders = services_.folders.get();
+    frame.machines = services_.registry;
     main_frame_ = std::make_unique<CMainFrame>(frame);
     if (!main_frame_->IsCreated())
         return false;

@@ -13,8 +13,14 @@
 //     of locking each machine once plus (a)'s floor for each open window.
 //     Target: under 100 ms with every dashboard window open.
 //
+// (c) The all-machines display: its 500 ms rebuild of the 128 tiles of server
+//     0 against the floor of locking those machines and copying their names,
+//     and its repaint at 800 x 600 (the whole content, 144 tiles) against the
+//     floor of (a).
+//
 // Windows are added here as they come; for now the Detailed Dashboard, with
-// all 128 rows on the screen (the most any paint reads) and with 32.
+// all 128 rows on the screen (the most any paint reads) and with 32, and the
+// all-machines display.
 #include "foundation/app_path_configuration.h"
 #include "foundation/calendar.h"
 #include "foundation/clock.h"
@@ -22,6 +28,7 @@
 #include "machines/production/shift_schedule.h"
 #include "machines/registry/locked_machine.h"
 #include "machines/registry/machine_registry.h"
+#include "monitoring/all_machines/mch_disp.h"
 #include "monitoring/dashboards/dashboard_event.h"
 #include "monitoring/dashboards/dashboard_registry.h"
 #include "monitoring/detailed_dashboard/mon_disp_detailed.h"
@@ -29,12 +36,15 @@
 #include "platform/ui/color_conversion.h"
 #include "platform/ui/drawing/drawing_conversion.h"
 #include "platform/ui/drawing/font_maker.h"
+#include "platform/ui/drawing/system_colors_service.h"
 #include "remote/dashboard_settings.h"
 #include "ratio_reporter.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QMenuBar>
 #include <QPainter>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -147,6 +157,11 @@ Station& TheStation()
                 configuration.monitoring.spindle_override_input.SetMax(120);
                 configuration.monitoring.rapid_override_input.SetMax(100);
                 locked.History() = shift;
+                // DNC links for the all-machines display: FTP, serial with a
+                // device online or offline, and none.
+                configuration.dnc.connection_kind = index % 3 == 0 ? ConnectionKind::FTP : ConnectionKind::Serial;
+                configuration.dnc.serial[0].port_index = index % 7 == 6 ? -1 : static_cast<std::int32_t>(index % 4);
+                locked.Runtime().devices.push_back(HardwareDevice{.code = 1, .online = std::uint8_t(index % 5 != 0)});
                 if (server == 0) {
                     if (index % 32 == 0) {
                         list += fmt::format("_ST_Cell {}\n", index / 32 + 1);
@@ -211,19 +226,12 @@ struct FloorPicture {
 
 // The window's paint as bare QPainter steps: what its cells draw, recorded
 // once, with every string, colour and rectangle made ahead.
-FloorPicture RecordFloor(CMonDispDetailed& window)
+FloorPicture FloorFromRecording(const RecordingCanvas& recording, ColorRef background, const Font& font)
 {
-    const Rect client = window.ClientRect();
-    RecordingCanvas recording;
-    recording.FillSolidRect(client, window.BackgroundColor());
-    recording.SelectPen(Pen::Solid(0x000000));
-    recording.SelectFont(window.CellFont());
-    window.DrawTable(recording, client);
-
     const SystemColors colors = SystemColors::Classic();
     FloorPicture picture;
-    picture.background = ToQColor(window.BackgroundColor());
-    picture.font = MakeQFont(window.CellFont(), 96);
+    picture.background = ToQColor(background);
+    picture.font = MakeQFont(font, 96);
     picture.edge[0] = ToQColor(colors.shadow);
     picture.edge[1] = ToQColor(colors.highlight);
     picture.edge[2] = ToQColor(colors.dark_shadow);
@@ -263,6 +271,17 @@ FloorPicture RecordFloor(CMonDispDetailed& window)
         }
     }
     return picture;
+}
+
+FloorPicture RecordFloor(CMonDispDetailed& window)
+{
+    const Rect client = window.ClientRect();
+    RecordingCanvas recording;
+    recording.FillSolidRect(client, window.BackgroundColor());
+    recording.SelectPen(Pen::Solid(0x000000));
+    recording.SelectFont(window.CellFont());
+    window.DrawTable(recording, client);
+    return FloorFromRecording(recording, window.BackgroundColor(), window.CellFont());
 }
 
 void DrawFloorEdge(QPainter& painter, const QRect& r, const QColor colors[4])
@@ -369,6 +388,77 @@ void BM_TickFloor(benchmark::State& state)
 }
 BENCHMARK(BM_TickFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// (c) The all-machines display, 800 x 600 of client: every tile shows.
+CMchDisp* OpenMachineDisplay()
+{
+    auto* window = new CMchDisp(TheStation().registry, {}, nullptr);
+    window->show();
+    window->resize(820, 600 + window->MenuBar()->sizeHint().height());
+    window->Initialize();
+    window->Timer()->stop();  // the benchmark ticks it
+    QApplication::processEvents();
+    return window;
+}
+
+void BM_MachineDisplayRebuild(benchmark::State& state)
+{
+    MchDispModel model;
+    for (auto _ : state) {
+        model.RebuildTiles(TheStation().registry);
+        benchmark::DoNotOptimize(model.Tiles().data());
+    }
+    state.counters["tiles"] = static_cast<double>(model.Tiles().size());
+}
+BENCHMARK(BM_MachineDisplayRebuild)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_MachineDisplayRebuildFloor(benchmark::State& state)
+{
+    Station& s = TheStation();
+    std::vector<std::string> names(kMachinesPerServer);
+    for (auto _ : state) {
+        for (unsigned index = 0; index < kMachinesPerServer; ++index) {
+            LockedMachine locked(s.registry.GetMachine(MachineSpecifier(0, index / 8, index % 8)));
+            names[index] = locked.RawConfiguration().name;
+        }
+        benchmark::DoNotOptimize(names.data());
+    }
+}
+BENCHMARK(BM_MachineDisplayRebuildFloor)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_MachineDisplayRepaint(benchmark::State& state)
+{
+    CMchDisp* window = OpenMachineDisplay();
+    QImage image(window->size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        window->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    if (const char* where = std::getenv("OVRA_SAVE_GRABS")) {
+        image.save(QString::fromStdString(fmt::format("{}/dashboard_bench_all_machines.png", where)));
+    }
+    delete window;
+}
+BENCHMARK(BM_MachineDisplayRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MachineDisplayFloor(benchmark::State& state)
+{
+    CMchDisp* window = OpenMachineDisplay();
+    const QRect area = window->ClientArea();
+    RecordingCanvas recording;
+    window->Render(recording, Rect{0, 0, area.width(), area.height()});
+    // The large font for every text: the floor needs no second font.
+    const FloorPicture picture =
+        FloorFromRecording(recording, GetSysColor(SystemColor::kMenu), recording.CallsOf(CanvasVerb::kDrawText).front().state.font);
+    QImage image(area.size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        PaintFloor(image, picture);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["steps"] = static_cast<double>(picture.steps.size());
+    delete window;
+}
+BENCHMARK(BM_MachineDisplayFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void PrintRatio(const bench::MedianReporter& reporter, const char* what, const std::string& ours,
                 const std::string& floor, const char* target)
 {
@@ -398,6 +488,10 @@ int main(int argc, char** argv)
                "BM_DetailedFloor/32/real_time", "target <= 2");
     PrintRatio(reporter, "(b) one-second tick, 2,048 machines changed, 1 dashboard open", "BM_Tick/real_time",
                "BM_TickFloor/real_time", "target: under 100 ms");
+    PrintRatio(reporter, "(c) all-machines display rebuild, 128 machines", "BM_MachineDisplayRebuild/real_time",
+               "BM_MachineDisplayRebuildFloor/real_time", "target <= 2");
+    PrintRatio(reporter, "(c) all-machines display repaint, 800 x 600", "BM_MachineDisplayRepaint/real_time",
+               "BM_MachineDisplayFloor/real_time", "target <= 2");
     benchmark::Shutdown();
     std::filesystem::remove_all(TheStation().folder);
     return 0;

@@ -130,5 +130,26 @@ TEST_F(ExplorerCtrlThreads, DestroyedMidLoadDropsLateHeaders)
     }
 }
 
+// The same through the UI thread's real queue: every listing of a run of
+// small ones, on every thread count, ends with no row "Loading...".
+TEST_F(ExplorerCtrlThreads, EveryListingLeavesLoadingOnEveryThreadCount)
+{
+    std::vector<std::filesystem::path> folders;
+    for (int files : {1, 5, 8, 17, 40}) {
+        folders.push_back(dir.Path() / fmt::format("f{}", files));
+        for (int i = 0; i < files; ++i)
+            dir.WriteFile(fmt::format("f{}/P{:02}.nc", files, i), fmt::format("O{} (C{})\n", i, i));
+    }
+    for (unsigned threads = 1; threads <= 8; ++threads) {
+        CExplorerCtrl list(nullptr, nullptr, threads);
+        for (int round = 0; round < 2; ++round) {
+            for (const std::filesystem::path& folder : folders) {
+                list.FillFileList(folder);
+                ASSERT_TRUE(WaitUntilLoaded(list)) << threads << " threads, " << folder.filename();
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ovra

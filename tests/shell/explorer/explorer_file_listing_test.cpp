@@ -238,6 +238,36 @@ TEST_F(ExplorerLoaderThreads, FolderSwitchedMidLoadNeverShowsAnOldHeader)
     EXPECT_EQ(ColumnTexts(model, 2), std::vector<std::string>(16, "NEW"));
 }
 
+// A lost hand-over (a drain that is never queued again, a loader that ends
+// without delivering) leaves rows showing "Loading..." for ever. Many small
+// listings in a row, on every thread count, some replaced mid-load, widen
+// the windows such a race needs.
+TEST_F(ExplorerLoaderThreads, EveryListingLeavesLoadingOnEveryThreadCount)
+{
+    test::TempDir dir;
+    std::vector<std::filesystem::path> folders;
+    for (int files : {1, 2, 3, 7, 9, 16, 17, 33}) {
+        folders.push_back(dir.Path() / fmt::format("f{}", files));
+        for (int i = 0; i < files; ++i)
+            dir.WriteFile(fmt::format("f{}/P{:02}.nc", files, i), fmt::format("O{} (C{})\n", i, i));
+    }
+    dir.WriteFile("f3/unreadable.nc", "O9 (X)\n");
+    std::filesystem::permissions(dir.Path() / "f3/unreadable.nc", std::filesystem::perms::none);
+    for (unsigned threads = 1; threads <= 8; ++threads) {
+        ExplorerFileListing listing(model, post, threads);
+        for (int round = 0; round < 3; ++round) {
+            for (std::size_t i = 0; i < folders.size(); ++i) {
+                if ((i + round) % 3 == 0)
+                    listing.FillFileList(folders[(i + 1) % folders.size()]);  // replaced at once
+                listing.FillFileList(folders[i]);
+                ASSERT_TRUE(DrainUntil(listing, [&] { return AllLoaded(); }, [] {}))
+                    << threads << " threads, " << folders[i].filename() << ", round " << round;
+            }
+        }
+    }
+    std::filesystem::permissions(dir.Path() / "f3/unreadable.nc", std::filesystem::perms::owner_all);
+}
+
 TEST_F(ExplorerLoaderThreads, DestroyedMidLoadJoinsEveryLoader)
 {
     test::TempDir dir;

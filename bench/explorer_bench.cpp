@@ -21,10 +21,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -105,14 +107,33 @@ void BM_ListFolderFiles(benchmark::State& state)
 }
 BENCHMARK(BM_ListFolderFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// (a) the listing with its rows and loader start; the loaders are stopped
-// outside the timing.
+// (a) the listing with its rows and loader start: the folder read on the
+// listing thread, its rows put into the model by the drain it asks for; the
+// loaders are stopped outside the timing.
 void BM_FillFileList(benchmark::State& state)
 {
     for (auto _ : state) {
         ovra::ExplorerListModel model;
-        auto listing = std::make_unique<ovra::ExplorerFileListing>(model, [] {}, Threads());
+        std::mutex mutex;
+        std::condition_variable posted_signal;
+        int posted = 0;
+        auto listing = std::make_unique<ovra::ExplorerFileListing>(
+            model,
+            [&] {
+                std::lock_guard lock(mutex);
+                ++posted;
+                posted_signal.notify_all();
+            },
+            Threads());
         listing->FillFileList(Folder().Path());
+        while (listing->ListingPending()) {
+            {
+                std::unique_lock lock(mutex);
+                posted_signal.wait(lock, [&] { return posted > 0; });
+                posted = 0;
+            }
+            listing->DrainHeaders();
+        }
         benchmark::DoNotOptimize(model.RowCount());
         state.PauseTiming();
         listing.reset();
@@ -197,9 +218,15 @@ void BM_AllHeadersDelivered(benchmark::State& state)
         });
         heartbeat.start(1);
         clock.start();
+        // The rows arrive from the listing thread: the model's reset with rows.
+        qint64 listed = -1;
+        const QMetaObject::Connection reset =
+            QObject::connect(list.model(), &QAbstractItemModel::modelReset, [&] {
+                if (list.model()->rowCount() > 0)
+                    listed = clock.nsecsElapsed();
+            });
         list.FillFileList(Folder().Path());
-        const qint64 listed = clock.nsecsElapsed();
-        g_fill_ms.push_back(static_cast<double>(listed) / 1e6);
+        g_fill_ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         // A lost header must fail the run, not hang it.
         bool timed_out = false;
         QTimer::singleShot(60'000, &loop, [&] {
@@ -208,13 +235,14 @@ void BM_AllHeadersDelivered(benchmark::State& state)
         });
         if (filled < kFiles)
             loop.exec();
-        if (timed_out) {
+        if (timed_out || listed < 0) {
             int loading = 0;
             for (int row = 0; row < list.Model().RowCount(); ++row)
                 loading += list.Model().RowLoading(row) ? 1 : 0;
             state.SkipWithError(fmt::format("headers missing: {} filled, {} rows loading", filled, loading).c_str());
             break;
         }
+        QObject::disconnect(reset);
         const qint64 done = clock.nsecsElapsed();
         longest = std::max(longest, done - last);
         g_gaps_ms.push_back(static_cast<double>(longest) / 1e6);

@@ -44,7 +44,15 @@ CExplorerCtrl::CExplorerCtrl(OpenFileCallback open_file, QWidget* parent, unsign
     // has gone.
     QPointer<CExplorerCtrl> self(this);
     listing_ = std::make_unique<ExplorerFileListing>(
-        model_, [self] { PostToUiThread(self, [](CExplorerCtrl& list) { list.Listing().DrainHeaders(); }); },
+        model_,
+        [self] {
+            PostToUiThread(self, [](CExplorerCtrl& list) {
+                const bool listing = list.listing_->ListingPending();
+                list.listing_->DrainHeaders();
+                if (listing && !list.listing_->ListingPending())
+                    list.SetupColumns();  // the rows came: a model reset sized the columns anew
+            });
+        },
         hardware_threads);
     FillFileList({});
 }

@@ -27,9 +27,11 @@ ExplorerFileListing::~ExplorerFileListing()
     }
     // Without the lock: a loader that sees the stop flag no longer touches the
     // table, and one that does not see it yet takes the lock only briefly.
-    for (auto& [key, loader] : loaders_) {
-        if (loader.thread.joinable())
-            loader.thread.join();
+    for (auto* table : {&listers_, &loaders_}) {
+        for (auto& [key, loader] : *table) {
+            if (loader.thread.joinable())
+                loader.thread.join();
+        }
     }
 }
 
@@ -47,37 +49,92 @@ void ExplorerFileListing::ApplyExplorerOptions(const ExplorerOptions& options)
 
 void ExplorerFileListing::ReapFinishedLoaders()
 {
-    for (auto it = loaders_.begin(); it != loaders_.end();) {
-        if (!it->second.done) {
-            ++it;
-            continue;
+    for (auto* table : {&listers_, &loaders_}) {
+        for (auto it = table->begin(); it != table->end();) {
+            if (!it->second.done) {
+                ++it;
+                continue;
+            }
+            if (it->second.thread.joinable())
+                it->second.thread.join();  // done: it only has to return
+            it = table->erase(it);
         }
-        if (it->second.thread.joinable())
-            it->second.thread.join();  // done: it only has to return
-        it = loaders_.erase(it);
     }
+}
+
+void ExplorerFileListing::MarkDone(std::unordered_map<std::uint64_t, HeaderLoaderThread>& table, std::uint64_t key)
+{
+    std::lock_guard lock(loader_lock_);
+    if (stop_)
+        return;
+    if (const auto entry = table.find(key); entry != table.end())
+        entry->second.done = true;
 }
 
 void ExplorerFileListing::FillFileList(const std::filesystem::path& folder)
 {
     std::lock_guard lock(loader_lock_);
     ReapFinishedLoaders();
-    std::vector<ExplorerFileEntry> files = ListFolderFiles(folder);
-
     const std::uint64_t generation = ++generation_;
     pending_.clear();  // an earlier listing's
     current_folder_ = folder;
+    last_batches_.clear();
+    // The old rows go now; the columns follow the options at once.
+    model_.SetFiles(folder, {}, options_);
+    listing_pending_ = !folder.empty();
+    if (!listing_pending_)
+        return;
+    const std::uint64_t key = next_loader_key_++;
+    HeaderLoaderThread& entry = listers_[key];
+    try {
+        entry.thread = std::thread([this, key, generation, folder] { ListFolderThread(key, generation, folder); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the folder is read here, late rather than never.
+        listers_.erase(key);
+        DeliverListing({generation, folder, ListFolderFiles(folder)});
+    }
+}
+
+void ExplorerFileListing::ListFolderThread(std::uint64_t key, std::uint64_t generation,
+                                           const std::filesystem::path& folder)
+{
+    // A listing replaced before it started is not read at all (a folder
+    // switched ten times a second); its rows would be dropped anyway.
+    if (!stop_.load(std::memory_order_relaxed) && generation_.load(std::memory_order_relaxed) == generation)
+        DeliverListing({generation, folder, ListFolderFiles(folder)});
+    MarkDone(listers_, key);
+}
+
+void ExplorerFileListing::DeliverListing(LoadedListing listing)
+{
+    bool post = false;
+    {
+        std::lock_guard lock(inbox_lock_);
+        listing_inbox_.push_back(std::move(listing));
+        post = !std::exchange(drain_queued_, true);
+    }
+    if (post)
+        post_drain_();
+}
+
+void ExplorerFileListing::ShowListing(LoadedListing listing)
+{
+    std::lock_guard lock(loader_lock_);
+    if (listing.generation != generation_.load(std::memory_order_relaxed))
+        return;  // a folder switched meanwhile
+    listing_pending_ = false;
+    std::vector<ExplorerFileEntry>& files = listing.files;
     last_batches_ = PlanHeaderBatches(files.size(), hardware_threads_);
     std::vector<HeaderLoadBatch> batches;
     batches.reserve(last_batches_.size());
     for (const RowBatch& rows : last_batches_) {
-        HeaderLoadBatch batch{{}, folder, options_, rows.first, rows.last, generation};
+        HeaderLoadBatch batch{{}, listing.folder, options_, rows.first, rows.last, listing.generation};
         batch.names.reserve(static_cast<std::size_t>(rows.last - rows.first + 1));
         for (int row = rows.first; row <= rows.last; ++row)
             batch.names.push_back(files[static_cast<std::size_t>(row)].name);
         batches.push_back(std::move(batch));
     }
-    model_.SetFiles(folder, std::move(files), options_);
+    model_.SetFiles(listing.folder, std::move(files), options_);
     for (HeaderLoadBatch& batch : batches)
         StartLoader(std::move(batch));
 }
@@ -127,11 +184,7 @@ void ExplorerFileListing::LoadHeadersThread(std::uint64_t key, const HeaderLoadB
     }
     if (folder_fd >= 0)
         ::close(folder_fd);
-    std::lock_guard lock(loader_lock_);
-    if (stop_)
-        return;
-    if (const auto entry = loaders_.find(key); entry != loaders_.end())
-        entry->second.done = true;
+    MarkDone(loaders_, key);
 }
 
 void ExplorerFileListing::Deliver(LoadedHeader header)
@@ -148,12 +201,17 @@ void ExplorerFileListing::Deliver(LoadedHeader header)
 
 void ExplorerFileListing::DrainHeaders()
 {
+    std::vector<LoadedListing> listings;
     {
         std::lock_guard lock(inbox_lock_);
+        listings.swap(listing_inbox_);
         std::move(inbox_.begin(), inbox_.end(), std::back_inserter(pending_));
         inbox_.clear();
         drain_queued_ = false;
     }
+    // Headers of a listing come only after its rows: its loaders start here.
+    for (LoadedListing& listing : listings)
+        ShowListing(std::move(listing));
     const auto deadline = std::chrono::steady_clock::now() + kDrainBudget;
     bool batch_ended = false;
     for (int handled = 0; !pending_.empty(); ++handled) {

@@ -26,6 +26,13 @@ struct LoadedHeader {
     ExplorerHeaderTexts texts;
 };
 
+// A folder's files as the listing thread read them, tagged with the listing.
+struct LoadedListing {
+    std::uint64_t generation = 0;
+    std::filesystem::path folder;
+    std::vector<ExplorerFileEntry> files;
+};
+
 // The files of one loader thread, in list order.
 struct HeaderLoadBatch {
     std::vector<std::string> names;
@@ -41,8 +48,11 @@ struct HeaderLoadBatch {
 // the listing half of the explorer bar; the bar keeps its names
 // (FillFileList, LoadHeadersThread; DrainHeaders does OnMsgHeaderLoaded's work).
 //
-// Threads: FillFileList and DrainHeaders run on the UI
-// thread. A loader puts each header, as a copy, into an inbox and, when the
+// Threads: FillFileList and DrainHeaders run on the UI thread. The folder is
+// read and sorted on a listing thread (10,000 files take 40-66 ms, more than
+// the UI thread may stay away from its event loop); its rows reach the UI
+// thread through the inbox like the headers, and the loaders start there. A
+// loader puts each header, as a copy, into an inbox and, when the
 // inbox was empty, calls `post_drain` on the loader thread; that function
 // must queue a call of DrainHeaders to the UI thread while this object lives
 // (PostToUiThread with a QPointer to the owning window does). One queued call
@@ -68,13 +78,19 @@ public:
     // and size texts follow them.
     void ApplyExplorerOptions(const ExplorerOptions& options);
 
-    // Lists the folder: every file's row shows "Loading..." until its header
-    // arrives. Loaders of an earlier listing stop; results already on their
-    // way are dropped.
+    // Lists the folder: the rows go at once (the columns stay), the folder is
+    // read on a listing thread, and when its files arrive (DrainHeaders) every
+    // file's row shows "Loading..." until its header arrives. Loaders of an
+    // earlier listing stop; results already on their way are dropped.
     void FillFileList(const std::filesystem::path& folder);
 
-    // The bar's handling of loaded headers, a burst at a time: fills the rows
-    // of the headers in the inbox for at most kDrainBudget (at least 32), then
+    // True from FillFileList until the folder's rows are in the model.
+    bool ListingPending() const { return listing_pending_; }
+
+    // The bar's handling of loaded headers, a burst at a time: puts the
+    // current listing's rows into the model when they have arrived (and
+    // starts their loaders), then fills the rows of the headers in the inbox
+    // for at most kDrainBudget (at least 32), then
     // queues another drain for the rest. Headers of an earlier listing are
     // dropped. When a loader batch ended among them, the list is sorted again
     // by its marked column, once, at the end of the call.
@@ -96,7 +112,11 @@ private:
     void ReapFinishedLoaders();  // under loader_lock_
     void StartLoader(HeaderLoadBatch batch);  // under loader_lock_
     void LoadHeadersThread(std::uint64_t key, const HeaderLoadBatch& batch);
+    void ListFolderThread(std::uint64_t key, std::uint64_t generation, const std::filesystem::path& folder);
+    void ShowListing(LoadedListing listing);  // UI thread
     void Deliver(LoadedHeader header);  // loader thread
+    void DeliverListing(LoadedListing listing);  // listing thread
+    void MarkDone(std::unordered_map<std::uint64_t, HeaderLoaderThread>& table, std::uint64_t key);
 
 
     ExplorerListModel& model_;
@@ -109,13 +129,16 @@ private:
     std::atomic<std::uint64_t> generation_{0};
     std::vector<RowBatch> last_batches_;
     std::deque<LoadedHeader> pending_;  // UI thread: taken from the inbox, not yet shown
+    bool listing_pending_ = false;      // UI thread
 
     std::mutex inbox_lock_;
     std::vector<LoadedHeader> inbox_;  // guarded by inbox_lock_
+    std::vector<LoadedListing> listing_inbox_;  // guarded by inbox_lock_
     bool drain_queued_ = false;        // guarded by inbox_lock_
 
     mutable std::mutex loader_lock_;  // guards the table and the stop flag's writes
     std::unordered_map<std::uint64_t, HeaderLoaderThread> loaders_;
+    std::unordered_map<std::uint64_t, HeaderLoaderThread> listers_;  // listing threads
     std::uint64_t next_loader_key_ = 0;
     // Set once at destruction under loader_lock_; loaders also read it
     // without the lock to stop before their next file.

@@ -35,7 +35,7 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + 20s;
         while (std::chrono::steady_clock::now() < deadline) {
             test::ProcessPendingEvents();
-            bool loading = false;
+            bool loading = list.Listing().ListingPending();
             for (int row = 0; row < list.Model().RowCount(); ++row)
                 loading = loading || list.Model().RowLoading(row);
             if (!loading)
@@ -43,6 +43,17 @@ protected:
             std::this_thread::sleep_for(1ms);
         }
         return false;
+    }
+
+    // Handles posted events until the folder's rows are in the list.
+    static bool WaitUntilListed(CExplorerCtrl& list)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (list.Listing().ListingPending() && std::chrono::steady_clock::now() < deadline) {
+            test::ProcessPendingEvents();
+            std::this_thread::sleep_for(1ms);
+        }
+        return !list.Listing().ListingPending();
     }
 
     static QString Cell(CExplorerCtrl& list, int row, int column)
@@ -59,6 +70,8 @@ TEST_F(ExplorerCtrlTest, ListsAFolderAndFillsTheHeaders)
     CExplorerCtrl list([this](const std::filesystem::path& path) { opened.push_back(path); }, nullptr, 2);
     list.resize(900, 200);
     list.FillFileList(dir.Path());
+    EXPECT_EQ(list.model()->columnCount(), 6);  // the columns at once, the rows when read
+    ASSERT_TRUE(WaitUntilListed(list));
     ASSERT_EQ(list.model()->rowCount(), 3);
     EXPECT_EQ(list.model()->columnCount(), 6);
     EXPECT_EQ(list.model()->headerData(5, Qt::Horizontal).toString(), "Size/Bytes");
@@ -106,6 +119,7 @@ TEST_F(ExplorerCtrlTest, DoubleClickOpensTheSelectedFileWhileItExists)
 {
     CExplorerCtrl list([this](const std::filesystem::path& path) { opened.push_back(path); }, nullptr, 2);
     list.FillFileList(dir.Path());
+    ASSERT_TRUE(WaitUntilListed(list));
     list.selectRow(0);
     emit list.doubleClicked(list.model()->index(0, 0));
     EXPECT_EQ(opened, (std::vector<std::filesystem::path>{dir.Path() / "b2.nc"}));

@@ -130,13 +130,22 @@ protected:
         }
         return true;
     }
-    bool AllLoaded() const
+    // The folder's rows have arrived and none shows "Loading..." any more.
+    bool AllLoaded(const ExplorerFileListing& listing) const
     {
+        if (listing.ListingPending())
+            return false;
         for (int row = 0; row < model.RowCount(); ++row) {
             if (model.RowLoading(row))
                 return false;
         }
         return true;
+    }
+    // Lists the folder and drains until its rows are in the model.
+    bool List(ExplorerFileListing& listing, const std::filesystem::path& folder)
+    {
+        listing.FillFileList(folder);
+        return DrainUntil(listing, [&] { return !listing.ListingPending(); }, [] {});
     }
 };
 
@@ -152,7 +161,7 @@ TEST_F(ExplorerListingTest, EmptyOrUnreadableFolderStartsNoLoader)
     for (const auto& folder : {dir.Path() / "empty", dir.Path() / "missing", std::filesystem::path(), closed}) {
         if (folder == closed && ::geteuid() == 0)
             continue;  // root reads it anyway
-        listing.FillFileList(folder);
+        ASSERT_TRUE(List(listing, folder));
         EXPECT_EQ(listing.LoaderCount(), 0u);
         EXPECT_EQ(model.RowCount(), 0);
         EXPECT_EQ(model.ColumnCount(), 6);
@@ -165,10 +174,11 @@ TEST_F(ExplorerListingTest, OptionsApplyAtTheNextListing)
     test::TempDir dir;
     dir.WriteFile("a.nc", std::string(1000, '\n'));
     ExplorerFileListing listing(model, post, 8);
-    listing.FillFileList(dir.Path());
+    ASSERT_TRUE(List(listing, dir.Path()));
     EXPECT_EQ(model.ColumnCount(), 6);
     listing.ApplyExplorerOptions({false, ExplorerSizeUnit::SizeInMeters});
-    EXPECT_EQ(model.ColumnCount(), 5);
+    EXPECT_EQ(model.ColumnCount(), 5);  // at once, before the rows arrive
+    ASSERT_TRUE(DrainUntil(listing, [&] { return !listing.ListingPending(); }, [] {}));
     EXPECT_EQ(ColumnTexts(model, 4), (std::vector<std::string>{"2.54"}));
     EXPECT_EQ(listing.CurrentFolder(), dir.Path());
 }
@@ -182,12 +192,12 @@ TEST_F(ExplorerLoaderThreads, EveryHeaderArrivesAndBatchesEnd)
     for (int i = 0; i < 20; ++i)
         dir.WriteFile(fmt::format("P{:02}.nc", i), fmt::format("%\nO{} (PART {})\n(OP {})\n", 1000 + i, i, i));
     ExplorerFileListing listing(model, post, 8);
-    listing.FillFileList(dir.Path());
+    ASSERT_TRUE(List(listing, dir.Path()));
     EXPECT_EQ(listing.LastBatches().size(), 10u);
     EXPECT_EQ(listing.LastBatches().back(), (RowBatch{18, 19}));
     EXPECT_EQ(ColumnTexts(model, 1), std::vector<std::string>(20, "Loading..."));
 
-    ASSERT_TRUE(DrainUntil(listing, [&] { return AllLoaded(); }, [] {}));
+    ASSERT_TRUE(DrainUntil(listing, [&] { return AllLoaded(listing); }, [] {}));
     EXPECT_EQ(ColumnTexts(model, 1)[7], "O1007");
     EXPECT_EQ(ColumnTexts(model, 2)[7], "PART 7");
     EXPECT_EQ(ColumnTexts(model, 3)[19], "OP 19");
@@ -209,9 +219,9 @@ TEST_F(ExplorerLoaderThreads, BatchEndsSortByTheMarkedColumn)
     for (int i = 0; i < 20; ++i)
         dir.WriteFile(fmt::format("P{:02}.nc", i), fmt::format("O{} (T{:02})\n", i, 19 - i));
     ExplorerFileListing listing(model, post, 8);
-    listing.FillFileList(dir.Path());
+    ASSERT_TRUE(List(listing, dir.Path()));
     model.OnColumnClick(2);  // by comment, while every comment is "Loading..."
-    ASSERT_TRUE(DrainUntil(listing, [&] { return AllLoaded(); }, [] {}));
+    ASSERT_TRUE(DrainUntil(listing, [&] { return AllLoaded(listing); }, [] {}));
     const auto comments = ColumnTexts(model, 2);
     EXPECT_TRUE(std::is_sorted(comments.begin(), comments.end())) << comments.front();
     EXPECT_EQ(model.RowOf("P19.nc"), 0);
@@ -226,12 +236,17 @@ TEST_F(ExplorerLoaderThreads, FolderSwitchedMidLoadNeverShowsAnOldHeader)
         new_folder.WriteFile(fmt::format("P{}.nc", i), "O2 (NEW)\n");
     }
     ExplorerFileListing listing(model, post, 4);
-    listing.FillFileList(old_folder.Path());
+    ASSERT_TRUE(List(listing, old_folder.Path()));
     listing.FillFileList(new_folder.Path());
+    EXPECT_EQ(model.RowCount(), 0);  // the old rows go at once
+    ASSERT_TRUE(DrainUntil(listing, [&] { return !listing.ListingPending(); }, [&] {
+        const auto texts = ColumnTexts(model, 2);
+        ASSERT_EQ(std::count(texts.begin(), texts.end(), "OLD"), 0);
+    }));
     EXPECT_EQ(ColumnTexts(model, 2), std::vector<std::string>(16, "Loading..."));
 
     // The old loaders stop early or deliver to no avail; the new ones deliver all.
-    ASSERT_TRUE(DrainUntil(listing, [&] { return AllLoaded(); }, [&] {
+    ASSERT_TRUE(DrainUntil(listing, [&] { return AllLoaded(listing); }, [&] {
         const auto texts = ColumnTexts(model, 2);
         ASSERT_EQ(std::count(texts.begin(), texts.end(), "OLD"), 0);
     }));
@@ -260,7 +275,7 @@ TEST_F(ExplorerLoaderThreads, EveryListingLeavesLoadingOnEveryThreadCount)
                 if ((i + round) % 3 == 0)
                     listing.FillFileList(folders[(i + 1) % folders.size()]);  // replaced at once
                 listing.FillFileList(folders[i]);
-                ASSERT_TRUE(DrainUntil(listing, [&] { return AllLoaded(); }, [] {}))
+                ASSERT_TRUE(DrainUntil(listing, [&] { return AllLoaded(listing); }, [] {}))
                     << threads << " threads, " << folders[i].filename() << ", round " << round;
             }
         }
@@ -276,9 +291,10 @@ TEST_F(ExplorerLoaderThreads, DestroyedMidLoadJoinsEveryLoader)
     for (int round = 0; round < 10; ++round) {
         auto listing = std::make_unique<ExplorerFileListing>(
 model, post, 8);
-        listing->FillFileList(dir.Path());
-        listing->FillFileList(dir.Path());  // two generations of loaders at once
-        listing.reset();                    // must return: joins without a deadlock
+        ASSERT_TRUE(List(*listing, dir.Path()));
+        ASSERT_TRUE(List(*listing, dir.Path()));  // two generations of loaders at once
+        listing->FillFileList(dir.Path());        // and a listing thread
+        listing.reset();                          // must return: joins without a deadlock
     }
 }
 

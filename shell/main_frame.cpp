@@ -4,6 +4,8 @@
 #include "editor/frame/editor_document_template.h"
 #include "editor/view/text_edit_view.h"
 #include "foundation/app_path_configuration.h"
+#include "machines/registry/machine_registry.h"
+#include "monitoring/dashboards/dashboard_registry.h"
 #include "nc/text_edit_document.h"
 #include "platform/ui/dialog_controls.h"
 #include "platform/ui/message_box.h"
@@ -15,6 +17,7 @@
 #include "shell/frame/frame_command_ids.h"
 #include "shell/frame/frame_command_map.h"
 #include "shell/frame/frame_menus.h"
+#include "shell/frame/frame_station.h"
 #include "shell/frame/status_bar_ex.h"
 #include "shell/frame/toolbar_high_color.h"
 #include "shell/frame/window_placement.h"
@@ -80,6 +83,12 @@ CMainFrame::CMainFrame(Services services, QWidget* parent)
       commands_(std::make_unique<FrameCommandMap>(this, [this](int command) { ExecuteCommand(command); }))
 {
     road_target_ = WindowMessageTarget::Create(this);
+    if (services_.machines == nullptr)
+        services_.machines = &GetMachineRegistry();
+    if (services_.dashboards == nullptr) {
+        own_dashboards_ = std::make_unique<DashboardRegistry>();
+        services_.dashboards = own_dashboards_.get();
+    }
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(Title());
     setWindowIcon(ProgramIcon());
@@ -104,6 +113,7 @@ CMainFrame::CMainFrame(Services services, QWidget* parent)
     RegisterWindowCommands();
     RegisterHelpCommands();
     RegisterAllMachinesCommands();
+    RegisterMonitoringCommands();
     created_ = OnCreate();
 
     connect(client_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) {
@@ -126,6 +136,8 @@ CMainFrame::~CMainFrame()
 {
     timer_->stop();
     tick_ = nullptr;
+    // The dashboards close and leave the registry; the client is let go.
+    station_.reset();
     // The children go while the frame is still whole: their going updates it.
     client_->disconnect(this);
     for (QMdiSubWindow* child : client_->subWindowList())

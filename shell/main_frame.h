@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/ui/command_routing.h"
-// moc cannot read the Boost headers behind it; it needs only the base's name.
+// moc cannot read the Boost and standard headers behind them; it needs only
+// the bases' names.
 #ifndef Q_MOC_RUN
+#include "monitoring/table_dashboard/dashboard_messages.h"
 #include "remote/remote_road.h"
 #endif
 #include "shell/frame_tick/frame_menu_sink.h"
@@ -29,7 +31,11 @@ namespace ovra {
 class AppPathConfiguration;
 class CBitmapClient;
 class CChildFrame;
+class CDashboardWnd;
 class COVRADNCApp;
+class DashboardRegistry;
+class FrameStation;
+class MachineRegistry;
 class CStatusBarEx;
 class CToolBarHighColor;
 class FrameCommandMap;
@@ -57,7 +63,7 @@ class WindowMessageTarget;
 //
 // The caption is always the application title alone. UI thread only, except
 // RequestClose and ShowMessage (RemoteRoadUi), which the network thread calls.
-class CMainFrame : public QMainWindow, public RemoteRoadUi {
+class CMainFrame : public QMainWindow, public RemoteRoadUi, public DashboardMessageSink {
     Q_OBJECT
 
 public:
@@ -65,7 +71,8 @@ public:
         COVRADNCApp* app = nullptr;              // null: a frame on its own (the station's commands do nothing)
         StationSettings* settings = nullptr;     // null: the default options, nothing saved on close
         AppPathConfiguration* folders = nullptr;  // null: no placement file, no "COMMAND.TXT"
-        MachineRegistry* machines = nullptr;      // null: the station's process-wide registry
+        MachineRegistry* machines = nullptr;      // null: the process-wide GetMachineRegistry()
+        DashboardRegistry* dashboards = nullptr;  // null: a registry of the frame's own
     };
 
     // Failure texts of the frame's creation.
@@ -104,6 +111,14 @@ public:
     // The client whose road logs out before the frame closes; expired or
     // never set: the frame closes at once.
     void SetRemoteClient(std::weak_ptr<RemoteServerClient> client) { remote_client_ = std::move(client); }
+    // Starts the monitoring side once the remote client exists (null: no
+    // servers): the dashboard list and kinds, and the tick on the one-second
+    // timer. Also the client the close sequence logs out of. Once only.
+    void StartStation(std::shared_ptr<RemoteServerClient> client);
+    // Null before StartStation.
+    FrameStation* Station() const { return station_.get(); }
+    const Services& FrameServices() const { return services_; }
+    PendingOpenSet* PendingOpen() const { return pending_open_; }
     // What the one-second timer runs before the command states are updated.
     void SetTickHandler(std::function<void()> tick) { tick_ = std::move(tick); }
     // What runs when the program becomes the active one (COVRADNCApp::CheckChangedDocuments).
@@ -173,6 +188,24 @@ public:
     // file is deleted.
     void OnMsgOpenDroppedFiles(std::uintptr_t, std::intptr_t);
 
+    // --- dashboards and the remote client (shell/frame/frame_dashboards.cpp) ---
+    // A created and initialised dashboard window joins the frame's list and
+    // the registry, and the offline servers are asked for their
+    // configuration. Nothing before StartStation.
+    void RegisterDashboardWindow(std::shared_ptr<CDashboardWnd> window);
+    void OnDashboardClosed(CDashboardWnd* window);
+    void RotateDashboards();
+    // Delegate to the remote client, which does nothing once stopped or
+    // without servers.
+    void InitializeWebsocket();
+    void UpdateHistory(const MachineSpecifier& machine);
+    bool InitializeMachine(const MachineSpecifier& machine);
+
+    // --- DashboardMessageSink: a dashboard's clicks; their windows come later ---
+    void OnMsgShowShiftGraph(MachineIndex machine) override;
+    void OnMsgSetStatus(MachineIndex machine) override;
+    void OnMsgOpenMonitoringFile(MachineIndex machine) override;
+
     // --- RemoteRoadUi (network thread): both only queue work for the UI thread ---
     void RequestClose() override;
     void ShowMessage(std::string text) override;
@@ -213,6 +246,7 @@ private:
     void RegisterWindowCommands();
     void RegisterHelpCommands();
     void RegisterAllMachinesCommands();
+    void RegisterMonitoringCommands();
 
     Services services_;
     // The network thread's way to the frame (RemoteRoadUi).
@@ -241,6 +275,8 @@ private:
     std::filesystem::path drop_in_file_;
     std::weak_ptr<RemoteServerClient> remote_client_;
     std::function<void()> tick_;
+    std::unique_ptr<DashboardRegistry> own_dashboards_;  // when the services bring none
+    std::unique_ptr<FrameStation> station_;
     std::function<void()> on_activate_;
 
     // The close chain: the documents answered No, closed without a second

@@ -122,6 +122,7 @@ bool COVRADNCApp::CreateMainFrame()
     frame.settings = settings_.get();
     frame.folders = services_.folders.get();
     frame.machines = services_.registry;
+    frame.dashboards = dashboard_registry_.get();
     main_frame_ = std::make_unique<CMainFrame>(frame);
     if (!main_frame_->IsCreated())
         return false;
@@ -189,7 +190,8 @@ void COVRADNCApp::StartRemoteClient()
     remote.dashboard_settings = &settings_->dashboard;
     remote.logger = services_.logger;
     remote_client_ = RemoteServerClient::Create(std::move(remote));
-    main_frame_->SetRemoteClient(remote_client_);
+    // The dashboards and the tick start with the client they talk to.
+    main_frame_->StartStation(remote_client_);
 }
 
 }  // namespace ovra

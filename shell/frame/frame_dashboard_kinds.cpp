@@ -1,0 +1,22 @@
+// The dashboard kinds the frame's launcher shows: one line a kind, made with
+// the frame as the receiver of the dashboards' clicks.
+#include "monitoring/table_dashboard/table_dashboard_wnd.h"
+#include "shell/dashboard_hosting/table_dashboard_kinds.h"
+#include "shell/frame/frame_station.h"
+#include "shell/main_frame.h"
+#include "shell/settings/station_settings.h"
+
+namespace ovra {
+
+void AddFrameDashboardKinds(CMainFrame& frame, FrameStation& station)
+{
+    const CMainFrame::Services& services = frame.FrameServices();
+    // A table dashboard reads "_TMP" and "_SETUP": without folders it has nothing to show.
+    if (services.folders == nullptr)
+        return;
+    TableDashboardServices table{services.folders, &station.Machines(),
+                                 services.settings != nullptr ? &services.settings->dashboard : nullptr, &frame};
+    station.Launcher().AddKind(DetailedDashboardKind(table));
+}
+
+}  // namespace ovra

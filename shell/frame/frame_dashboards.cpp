@@ -1,0 +1,64 @@
+// CMainFrame: the monitoring side started with the remote client: the
+// dashboard list, the tick, and the client's requests on the frame's behalf.
+#include "monitoring/dashboards/dashboard_wnd.h"
+#include "remote/remote_server_client.h"
+#include "shell/frame/frame_station.h"
+#include "shell/main_frame.h"
+#include "shell/settings/station_settings.h"
+
+namespace ovra {
+
+void CMainFrame::StartStation(std::shared_ptr<RemoteServerClient> client)
+{
+    if (station_ != nullptr)
+        return;
+    SetRemoteClient(client);
+    station_ = std::make_unique<FrameStation>(
+        *this, FrameStation::Services{services_.machines, services_.dashboards, std::move(client)});
+    AddFrameDashboardKinds(*this, *station_);
+    SetTickHandler([this] { station_->Tick().OnTimer(); });
+    UpdateCommandStates();
+}
+
+void CMainFrame::RegisterDashboardWindow(std::shared_ptr<CDashboardWnd> window)
+{
+    if (station_ != nullptr)
+        station_->Host().RegisterDashboardWindow(std::move(window));
+}
+
+void CMainFrame::OnDashboardClosed(CDashboardWnd* window)
+{
+    if (station_ != nullptr)
+        station_->Host().OnDashboardClosed(window);
+}
+
+void CMainFrame::RotateDashboards()
+{
+    if (station_ != nullptr && services_.settings != nullptr)
+        station_->Launcher().RotateDashboards(services_.settings->dashboard_rotation);
+}
+
+void CMainFrame::InitializeWebsocket()
+{
+    if (station_ != nullptr && station_->Remote() != nullptr)
+        station_->Remote()->InitializeWebsocket();
+}
+
+void CMainFrame::UpdateHistory(const MachineSpecifier& machine)
+{
+    if (station_ != nullptr && station_->Remote() != nullptr)
+        station_->Remote()->UpdateHistory(machine);
+}
+
+bool CMainFrame::InitializeMachine(const MachineSpecifier& machine)
+{
+    return station_ != nullptr && station_->Remote() != nullptr && station_->Remote()->Road().InitializeMachine(machine);
+}
+
+// The shift graph, the status dialog and the monitoring file's editor come
+// with their own windows; until then a click asks for nothing.
+void CMainFrame::OnMsgShowShiftGraph(MachineIndex) {}
+void CMainFrame::OnMsgSetStatus(MachineIndex) {}
+void CMainFrame::OnMsgOpenMonitoringFile(MachineIndex) {}
+
+}  // namespace ovra

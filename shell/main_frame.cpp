@@ -677,6 +677,9 @@ bool CMainFrame::RunCloseSequence(bool new_request)
         timer_->start();
         return false;
     }
+    // The dashboards are windows of their own: they go with the frame, so
+    // that the program ends when the frame closes.
+    CloseDashboards();
     return true;
 }
 

@@ -194,6 +194,8 @@ public:
     // configuration. Nothing before StartStation.
     void RegisterDashboardWindow(std::shared_ptr<CDashboardWnd> window);
     void OnDashboardClosed(CDashboardWnd* window);
+    // Closes every open dashboard window (the frame's close does at its end).
+    void CloseDashboards();
     void RotateDashboards();
     // Delegate to the remote client, which does nothing once stopped or
     // without servers.

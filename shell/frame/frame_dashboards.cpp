@@ -6,6 +6,9 @@
 #include "shell/main_frame.h"
 #include "shell/settings/station_settings.h"
 
+#include <memory>
+#include <vector>
+
 namespace ovra {
 
 void CMainFrame::StartStation(std::shared_ptr<RemoteServerClient> client)
@@ -30,6 +33,16 @@ void CMainFrame::OnDashboardClosed(CDashboardWnd* window)
 {
     if (station_ != nullptr)
         station_->Host().OnDashboardClosed(window);
+}
+
+void CMainFrame::CloseDashboards()
+{
+    if (station_ == nullptr)
+        return;
+    // Each close takes its window out of the list: a copy is walked.
+    const std::vector<std::shared_ptr<CDashboardWnd>> open = station_->Host().Windows();
+    for (const auto& window : open)
+        window->close();
 }
 
 void CMainFrame::RotateDashboards()

@@ -9,6 +9,7 @@
 #include "remote/remote_server_client.h"
 #include "remote/server_online_flags.h"
 #include "shell/startup/pending_open_set.h"
+#include "shell/frame/frame_station.h"
 #include "shell/frame/toolbar_high_color.h"
 #include "shell/frame_tick/remote_menu_flags.h"
 #include "tests/remote/remote_test_support.h"
@@ -244,6 +245,8 @@ TEST_F(FrameStationRemote, DashboardFollowsBothServersFromTheFirstTickToTheLogou
     ASSERT_TRUE(test::ServeUntil([&] { return frame.IsClosed(); }));
     EXPECT_EQ(CountRequests(first, "DELETE", "/api/login"), 1u);
     EXPECT_EQ(CountRequests(second, "DELETE", "/api/login"), 1u);
+    EXPECT_EQ(dashboards_.Count(), 0u) << "the dashboards close with the frame";
+    EXPECT_TRUE(frame.Station()->Host().Windows().empty());
     std::weak_ptr<test::RecordingDashboard> watched = window;
     window.reset();
     client_->Stop();

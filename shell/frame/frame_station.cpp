@@ -13,6 +13,8 @@
 
 #include <QMenuBar>
 
+#include <map>
+
 namespace ovra {
 
 namespace {
@@ -31,6 +33,11 @@ public:
 
     void SetEditToolbarButtonVisible(int command, bool visible) override
     {
+        const auto [shown, added] = buttons_.try_emplace(command, visible);
+        if (!added && shown->second == visible)
+            return;
+        shown->second = visible;
+        relayout_ = true;
         if (CToolBarHighColor* bar = frame_.EditToolbar())
             bar->SetButtonVisible(command, visible);
     }
@@ -41,7 +48,16 @@ public:
             bar->hide();
     }
 
-    void RecalcLayout() override { frame_.RecalcToolbarLayout(); }
+    // The tick asks every second while no server is configured; the frame
+    // (and every child, whose toolbars follow the button size) is laid out
+    // again only when a button came or went.
+    void RecalcLayout() override
+    {
+        if (!relayout_)
+            return;
+        relayout_ = false;
+        frame_.RecalcToolbarLayout();
+    }
 
     void RedrawMenuBar(FrameMenuBar bar) override
     {
@@ -51,6 +67,8 @@ public:
 
 private:
     CMainFrame& frame_;
+    std::map<int, bool> buttons_;  // the visibility each button was given last
+    bool relayout_ = false;
 };
 
 MainFrameTick::Services TickServices(CMainFrame& frame, const FrameStation::Services& station, DashboardHost& host,

@@ -108,10 +108,19 @@ TEST_F(FrameStationTest, MenusWaitWhileNoServerIsConfigured)
     CMainFrame& frame = MakeStationFrame(registry_);
     frame.StartStation(nullptr);
     frame.MonitoringToolbar()->show();
+    int layouts = 0;
+    QObject::connect(&frame, &CMainFrame::ToolbarButtonSizeBroadcast, [&layouts] { ++layouts; });
     const std::vector<std::string> before = frame.MenuBarItems(FrameMenuBar::kWithoutDocuments);
     Tick(frame);
     EXPECT_EQ(frame.MenuBarItems(FrameMenuBar::kWithoutDocuments), before);
     EXPECT_FALSE(frame.MonitoringToolbar()->isVisibleTo(&frame));
+    QAction* transmit = frame.EditToolbar()->ButtonAction(32771);
+    ASSERT_NE(transmit, nullptr);
+    EXPECT_TRUE(frame.EditToolbar()->widgetForAction(transmit)->isVisibleTo(frame.EditToolbar()));
+    // The bars are laid out again once, not every second.
+    Tick(frame);
+    Tick(frame);
+    EXPECT_EQ(layouts, 1);
 }
 
 // --- the whole road ---

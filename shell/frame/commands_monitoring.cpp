@@ -3,6 +3,7 @@
 // Until the station is started (no launcher) the dashboards stay disabled.
 #include "monitoring/shift_start/shift_start_command.h"
 #include "shell/dashboard_hosting/dashboard_kind.h"
+#include "shell/dashboard_hosting/department_dashboard_kind.h"
 #include "shell/frame/frame_command_ids.h"
 #include "shell/frame/frame_command_map.h"
 #include "shell/frame/frame_station.h"
@@ -10,6 +11,7 @@
 #include "shell/main_frame.h"
 #include "shell/monitoring_dialogs/monitoring_dialog_commands.h"
 #include "shell/ovradnc_app.h"
+#include "shell/settings/station_settings.h"
 
 namespace ovra {
 
@@ -26,6 +28,22 @@ void CMainFrame::RegisterMonitoringCommands()
                 state.enabled = station_ != nullptr && station_->Launcher().IsCommandEnabled(id);
             });
     }
+
+    // The department dashboard stays outside the rotation: it opens only here.
+    static_assert(remote_command::kDepartmentDashboard == kDepartmentDashboardCommand);
+    commands_->On(
+        remote_command::kDepartmentDashboard,
+        [this] {
+            if (station_ == nullptr || services_.folders == nullptr || services_.app == nullptr)
+                return;
+            DashboardSettingsGuard* settings = services_.settings != nullptr ? &services_.settings->dashboard : nullptr;
+            ShowDepartmentDashboard(station_->Host(), this,
+                                    {services_.folders, &station_->Machines(), settings, this,
+                                     &services_.app->GetDashboardDepartments()});
+        },
+        [this](CommandUiState& state) {
+            state.enabled = station_ != nullptr && services_.folders != nullptr && services_.app != nullptr;
+        });
 
     // The dialogs below need the program folder and the settings.
     if (services_.folders == nullptr || services_.settings == nullptr)

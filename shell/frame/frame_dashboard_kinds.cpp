@@ -2,6 +2,7 @@
 // the frame as the receiver of the dashboards' clicks.
 #include "monitoring/table_dashboard/table_dashboard_wnd.h"
 #include "shell/dashboard_hosting/table_dashboard_kinds.h"
+#include "shell/dashboard_hosting/timeline_dashboard_kind.h"
 #include "shell/frame/frame_station.h"
 #include "shell/main_frame.h"
 #include "shell/settings/station_settings.h"
@@ -14,9 +15,10 @@ void AddFrameDashboardKinds(CMainFrame& frame, FrameStation& station)
     // A table dashboard reads "_TMP" and "_SETUP": without folders it has nothing to show.
     if (services.folders == nullptr)
         return;
-    TableDashboardServices table{services.folders, &station.Machines(),
-                                 services.settings != nullptr ? &services.settings->dashboard : nullptr, &frame};
+    DashboardSettingsGuard* settings = services.settings != nullptr ? &services.settings->dashboard : nullptr;
+    TableDashboardServices table{services.folders, &station.Machines(), settings, &frame};
     station.Launcher().AddKind(DetailedDashboardKind(table));
+    station.Launcher().AddKind(TimelineDashboardKind({services.folders, &station.Machines(), settings}));
 }
 
 }  // namespace ovra

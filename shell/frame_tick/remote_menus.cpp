@@ -43,6 +43,7 @@ const MenuDefinition& MonitoringMenu()
             Command("&Timeline Dashboard", remote_command::kTimelineDashboard),
             Command("Detailed &Timeline Dashboard", remote_command::kDetailedTimelineDashboard),
             Command("&Shop-floor Dashboard", remote_command::kShopFloorDashboard),
+            Command("Depa&rtment Dashboard", remote_command::kDepartmentDashboard),
             Separator(),
             Command("&Create list to Display", remote_command::kCreateDisplayList),
             Separator(),

@@ -21,6 +21,7 @@ inline constexpr int kDetailedTimelineDashboard = 32954;
 inline constexpr int kDisplayAllMachines = 32955;
 inline constexpr int kCreateDisplayList = 32960;
 inline constexpr int kShopFloorDashboard = 32965;
+inline constexpr int kDepartmentDashboard = 32966;
 inline constexpr int kCurrentShiftStart = 32980;
 inline constexpr int kPreviousShiftStart = 32981;
 }  // namespace remote_command

@@ -2,7 +2,9 @@
 // editor frame reach their handlers in the started station.
 #include "editor/frame/child_frame.h"
 #include "monitoring/dashboards/dashboard_registry.h"
+#include "monitoring/department_dashboard/mon_disp_department.h"
 #include "monitoring/detailed_dashboard/mon_disp_detailed.h"
+#include "monitoring/timeline_dashboard/mon_disp_timeline.h"
 #include "nc/text_edit_document.h"
 #include "shell/dashboard_hosting/dashboard_host.h"
 #include "shell/frame/frame_command_ids.h"
@@ -50,6 +52,27 @@ TEST_F(FrameMonitoringCommands, DetailedDashboardOpensOnceAndJoinsTheFramesList)
     EXPECT_NE(dynamic_cast<CMonDispDetailed*>(windows[0].get()), nullptr);
     EXPECT_EQ(app->GetDashboardRegistry().Count(), 1u);
 
+    windows[0]->close();
+    EXPECT_EQ(app->GetDashboardRegistry().Count(), 0u);
+}
+
+TEST_F(FrameMonitoringCommands, TimelineAndDepartmentDashboardsOpenFromTheirCommands)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance());
+    CMainFrame& frame = *app->MainFrame();
+    ASSERT_NE(frame.Station(), nullptr);
+    EXPECT_TRUE(frame.CommandState(32950).enabled);
+    EXPECT_TRUE(frame.CommandState(32966).enabled);
+
+    EXPECT_TRUE(frame.ExecuteCommand(32950));
+    EXPECT_TRUE(frame.ExecuteCommand(32966));
+    const auto& windows = frame.Station()->Host().Windows();
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_NE(dynamic_cast<CMonDispTimeLine*>(windows[0].get()), nullptr);
+    EXPECT_NE(dynamic_cast<CMonDispDepartment*>(windows[1].get()), nullptr);
+    EXPECT_EQ(app->GetDashboardRegistry().Count(), 2u);
+    windows[1]->close();
     windows[0]->close();
     EXPECT_EQ(app->GetDashboardRegistry().Count(), 0u);
 }

@@ -98,6 +98,8 @@ void ApplySettingsToDocument(COVRADNCApp& app, TextEditDocument& document)
     view->m_BlockSkip = options.EnableBlockSkip;
     view->m_Print = options.Print;
     view->ApplySettings();
+    if (const CMainFrame* frame = app.MainFrame())
+        view->SetOverwrite(frame->IsOverwrite());
 }
 
 void ApplyEditorColors(COVRADNCApp& app, const EditorColors& colors)
@@ -154,6 +156,12 @@ bool CheckChangedDocuments(COVRADNCApp& app)
     }
     checking = false;
     return asked;
+}
+
+void SetOverwriteInAllViews(COVRADNCApp& app, bool overwrite)
+{
+    for (TextEditView* view : EditViews(app))
+        view->SetOverwrite(overwrite);
 }
 
 }  // namespace ovra

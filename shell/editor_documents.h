@@ -45,4 +45,7 @@ void ApplyEditorFonts(COVRADNCApp& app, const LogFont& editor_font, const LogFon
 // again) does nothing.
 bool CheckChangedDocuments(COVRADNCApp& app);
 
+// Puts every open editor view in insert or overwrite mode (the Insert key).
+void SetOverwriteInAllViews(COVRADNCApp& app, bool overwrite);
+
 }  // namespace ovra

@@ -114,6 +114,7 @@ CMainFrame::CMainFrame(Services services, QWidget* parent)
     RegisterHelpCommands();
     RegisterAllMachinesCommands();
     RegisterMonitoringCommands();
+    RegisterEditorCommands();
     created_ = OnCreate();
 
     connect(client_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) {

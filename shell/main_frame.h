@@ -145,6 +145,8 @@ public:
     bool SmallButtonsSetting() const;
     void ShowCaretPosition(int line, int column);
     void ShowInsertMode(bool overwrite);
+    // Insert or overwrite, as the Insert key last set it; new views start so.
+    bool IsOverwrite() const { return overwrite_; }
     // Print preview starts or ends; the caret and insert panes keep their
     // texts while it is shown and are set again when it ends.
     void OnSetPreviewMode(bool preview);
@@ -249,6 +251,7 @@ private:
     void RegisterHelpCommands();
     void RegisterAllMachinesCommands();
     void RegisterMonitoringCommands();
+    void RegisterEditorCommands();
 
     Services services_;
     // The network thread's way to the frame (RemoteRoadUi).

@@ -75,6 +75,8 @@ inline constexpr int k3DPlot = 34003;
 inline constexpr int k2DPlot = 34004;
 inline constexpr int kPreviousTool = 31001;
 inline constexpr int kNextTool = 31002;
+// Editor: the Insert key switches every view between insert and overwrite
+inline constexpr int kToggleInsert = 59140;
 }  // namespace command_id
 
 // Control ids of the frame's bars.

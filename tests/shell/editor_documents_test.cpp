@@ -71,6 +71,29 @@ TEST_F(EditorDocumentsTest, TheCaretShowsInTheFramesPaneCountedFromOne)
     EXPECT_EQ(app->MainFrame()->StatusBarEx()->PaneText(1), "Ln 12, Col 7");
 }
 
+TEST_F(EditorDocumentsTest, TheInsertKeySwitchesEveryViewAndTheNextOpened)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance());
+    CMainFrame& frame = *app->MainFrame();
+    TextEditDocument* a = app->OpenEditorDocument(dir_.WriteFile("A.NC", Program(40)), 0);
+    ASSERT_NE(a, nullptr);
+    test::ProcessPendingEvents();
+
+    EXPECT_TRUE(frame.ExecuteCommand(59140));
+    EXPECT_TRUE(app->GetEditView(*a)->m_Overwrite);
+    EXPECT_EQ(frame.StatusBarEx()->PaneText(2), "OVR");
+    TextEditDocument* b = app->OpenEditorDocument(dir_.WriteFile("B.NC", Program(40)), 0);
+    ASSERT_NE(b, nullptr);
+    test::ProcessPendingEvents();
+    EXPECT_TRUE(app->GetEditView(*b)->m_Overwrite);
+
+    EXPECT_TRUE(frame.ExecuteCommand(59140));
+    EXPECT_FALSE(app->GetEditView(*a)->m_Overwrite);
+    EXPECT_FALSE(app->GetEditView(*b)->m_Overwrite);
+    EXPECT_EQ(frame.StatusBarEx()->PaneText(2), "INS");
+}
+
 TEST_F(EditorDocumentsTest, AFileChangedOnDiskIsAskedAboutOnce)
 {
     auto app = MakeApp();

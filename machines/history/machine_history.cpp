@@ -139,11 +139,15 @@ bool MachineHistory::AddStatus(const MachineStatus& status, Ticks time, std::str
 
 bool MachineHistory::AddCycleStandard(const CycleStandard& standard, Ticks time)
 {
-    const CycleStandard previous = CurrentCycleStandard();
+    // Compared in place: a copy of the current standard would copy its part
+    // number for every part-number line of a replayed shift file.
+    static const CycleStandard kNone;
+    const CycleStandard& previous = standards.empty() ? kNone : standards.back().standard;
     if (standard == previous || RefusedAsEarlier(standards, time))
         return false;
+    const bool part_changed = standard.part_number != previous.part_number;  // before the append moves `previous`
     standards.push_back({EntryTime(statuses, time), standard, 0, 0});
-    if (reset_part_count_on_part_change != 0 && standard.part_number != previous.part_number)
+    if (reset_part_count_on_part_change != 0 && part_changed)
         counts_since = LastChangeTime();
     return true;
 }
@@ -268,10 +272,8 @@ void MachineHistory::StartShift(Ticks time)
     statuses.push_back({time, carried_status, StateRecord::kNoCount, {}});
 }
 
-MachineStatus MachineHistory::CurrentStatus() const
+MachineStatus MachineHistory::StatusWithoutRecords() const
 {
-    if (!statuses.empty())
-        return statuses.back().status;
     if (!IsNoneKind(status_before.state.kind))
         return status_before;
     return NoMonitorStatus();
@@ -280,11 +282,6 @@ MachineStatus MachineHistory::CurrentStatus() const
 CycleStandard MachineHistory::CurrentCycleStandard() const
 {
     return standards.empty() ? CycleStandard() : standards.back().standard;
-}
-
-OverrideValues MachineHistory::CurrentOverrides() const
-{
-    return overrides.empty() ? OverrideValues() : overrides.back().overrides;
 }
 
 const std::string& MachineHistory::CurrentComment() const
@@ -310,11 +307,6 @@ const std::string& MachineHistory::CurrentJobNumber() const
 Ticks MachineHistory::FirstTime() const
 {
     return statuses.empty() ? 0 : statuses.front().time;
-}
-
-Ticks MachineHistory::LastStatusTime() const
-{
-    return LastTimeOf(statuses);
 }
 
 Ticks MachineHistory::LastChangeTime() const

@@ -123,6 +123,8 @@ public:
 
     // --- current values ---
 
+    // CurrentStatus, LastStatusTime and CurrentOverrides are defined below,
+    // inline: a shift file's replay asks for them on every line.
     MachineStatus CurrentStatus() const;
     CycleStandard CurrentCycleStandard() const;
     OverrideValues CurrentOverrides() const;
@@ -169,7 +171,24 @@ public:
 
 private:
     std::int32_t CountRecordRate(std::size_t skip_latest) const;
+    // CurrentStatus with no record.
+    MachineStatus StatusWithoutRecords() const;
 };
+
+inline MachineStatus MachineHistory::CurrentStatus() const
+{
+    return statuses.empty() ? StatusWithoutRecords() : statuses.back().status;
+}
+
+inline OverrideValues MachineHistory::CurrentOverrides() const
+{
+    return overrides.empty() ? OverrideValues() : overrides.back().overrides;
+}
+
+inline Ticks MachineHistory::LastStatusTime() const
+{
+    return statuses.empty() ? 0 : statuses.back().time;
+}
 
 // Empties a history's status series, as a view does before it reads a file
 // into a fresh history.

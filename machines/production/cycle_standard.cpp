@@ -376,6 +376,14 @@ CycleStandard& CycleStandard::SetMultiplier(std::int32_t value)
 
 CycleStandard& CycleStandard::SetPartNumber(std::string_view text)
 {
+    if (text.find('\n') == std::string_view::npos) {
+        // Nearly every part number: kept as it stands, into the storage the
+        // old one had (a shift file's replay sets one per part-number line).
+        while (!text.empty() && text.back() == '-')
+            text.remove_suffix(1);
+        part_number.assign(text);
+        return *this;
+    }
     std::string cleaned;
     cleaned.reserve(text.size());
     for (char c : text)

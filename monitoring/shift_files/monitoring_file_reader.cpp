@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <string>
@@ -70,6 +71,29 @@ Keyword KeywordOf(std::string_view word)
     }
 }
 
+// a == b without a call to memcmp for texts of 4 to 16 bytes, as dates and
+// state names are: each line compares a few of them, and the call cost more
+// than the comparison. Two loads from either end, which may overlap.
+bool SameText(std::string_view a, std::string_view b)
+{
+    const std::size_t n = a.size();
+    if (n != b.size())
+        return false;
+    const auto same = [&]<typename Word>(Word) {
+        Word a_first, a_last, b_first, b_last;
+        std::memcpy(&a_first, a.data(), sizeof(Word));
+        std::memcpy(&a_last, a.data() + n - sizeof(Word), sizeof(Word));
+        std::memcpy(&b_first, b.data(), sizeof(Word));
+        std::memcpy(&b_last, b.data() + n - sizeof(Word), sizeof(Word));
+        return a_first == b_first && a_last == b_last;
+    };
+    if (n >= 8 && n <= 16)
+        return same(std::uint64_t{});
+    if (n >= 4 && n < 8)
+        return same(std::uint32_t{});
+    return a == b;
+}
+
 std::string_view FieldAt(std::span<const std::string_view> fields, std::size_t i)
 {
     return i < fields.size() ? fields[i] : std::string_view{};
@@ -115,7 +139,7 @@ class LineClock {
 public:
     Ticks TimeOf(std::string_view date_text, std::string_view time_text)
     {
-        if (!date_kept_ || date_text != date_text_) {
+        if (!date_kept_ || !SameText(date_text, date_text_)) {
             date_ = ParseDateMDY(date_text);
             date_kept_ = date_text.size() <= kMaxKeptDate;  // a longer one is parsed every time
             if (date_kept_)
@@ -226,16 +250,20 @@ void ApplyPartNumber(std::span<const std::string_view> fields, std::string_view 
 std::string_view ApplyCycleCount(std::span<const std::string_view> fields, Ticks t, Ticks& last_cycle_time,
                                  MachineHistory& history)
 {
-    CycleStandard s = history.CurrentCycleStandard();
     const MachineStatus current = history.CurrentStatus();
     if (current.state == kProductionState && current.cycle == kCycleOn) {
+        // The multiplier alone: most counts carry no limits, and a copy of the
+        // standard would copy its part number on each of them.
+        const std::int32_t multiplier =
+            history.standards.empty() ? CycleStandard().multiplier : history.standards.back().standard.multiplier;
         if (history.HasPartsInCurrentCycle())
             history.AddCycleCount(0, last_cycle_time, true);
         last_cycle_time = t;
-        history.AddCycleCount(Clamp32(I64{IntOf(FieldAt(fields, 3))} * s.multiplier), t, false);
+        history.AddCycleCount(Clamp32(I64{IntOf(FieldAt(fields, 3))} * multiplier), t, false);
     }
     if (fields.size() < 6)
         return FieldAt(fields, 3);
+    CycleStandard s = history.CurrentCycleStandard();
     if (s.type != CycleStandardType::CycleCount)
         s.SetCycleCountLimits(0, 0);
     s.SetFromMinMax(IntOf(fields[4]), IntOf(fields[5]));
@@ -294,6 +322,15 @@ std::size_t NextMarkerByte(std::string_view comment, std::size_t from)
         if (mask != 0)
             return from + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     }
+    if (from < comment.size() && comment.size() >= 16) {
+        // The last 16 bytes of the comment, without those before `from`.
+        const std::size_t last = comment.size() - 16;
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(comment.data() + last));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'))))) >>
+                              (from - last);
+        return mask != 0 ? from + static_cast<std::size_t>(__builtin_ctz(mask)) : comment.size();
+    }
 #endif
     while (from < comment.size() && comment[from] != '_' && comment[from] != '-')
         ++from;
@@ -335,7 +372,7 @@ public:
     MachineStatus Find(MachineStateTable& table, std::string_view name)
     {
         for (const auto& [known, status] : known_)
-            if (known == name)
+            if (SameText(known, name))
                 return status;
         const MachineStatus status = FindStateIdByName(table, name);
         if (known_.size() < kMaxKept)
@@ -444,6 +481,26 @@ bool ApplyLine(std::span<const std::string_view> fields, const OverrideInputs& i
     return true;
 }
 
+// Room for the records a file of `bytes` is likely to add, so that the two
+// long series are not regrown while it is read. Regrowing them copied every
+// record again and again, and the copies landed on fresh pages each time the
+// file was read: on a 100,000-line shift that cost a third of the replay. A
+// busy shift adds a status per 150 bytes and an override entry per 250; the
+// room given is about twice that, and capped, so that a huge or hostile file
+// reserves no more than a few megabytes ahead (past that the series grow as
+// usual).
+void ReserveFor(std::uint64_t bytes, MachineHistory& history)
+{
+    constexpr std::uint64_t kBytesPerStatus = 64;
+    constexpr std::uint64_t kBytesPerOverride = 128;
+    constexpr std::uint64_t kMaxReserved = 256 * 1024;  // records of either series
+    const auto reserve = [&](auto& series, std::uint64_t per_entry) {
+        series.reserve(series.size() + static_cast<std::size_t>(std::min(bytes / per_entry, kMaxReserved)));
+    };
+    reserve(history.statuses, kBytesPerStatus);
+    reserve(history.overrides, kBytesPerOverride);
+}
+
 void Replay(MonitoringLineReader& reader, const OverrideInputs& inputs, MachineStateTable& table,
             MachineHistory& history)
 {
@@ -503,6 +560,7 @@ bool ReadMonitoringFile(const std::filesystem::path& path, const OverrideInputs&
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return false;
     MonitoringLineReader reader(fd);
+    ReserveFor(static_cast<std::uint64_t>(info.st_size), history);
     Replay(reader, inputs, table, history);
     return true;
 }
@@ -511,6 +569,7 @@ void ReplayMonitoringText(std::string_view text, const OverrideInputs& inputs, M
                           MachineHistory& history)
 {
     MonitoringLineReader reader(text);
+    ReserveFor(text.size(), history);
     Replay(reader, inputs, table, history);
 }
 

@@ -486,9 +486,10 @@ bool ApplyLine(std::span<const std::string_view> fields, const OverrideInputs& i
 // record again and again, and the copies landed on fresh pages each time the
 // file was read: on a 100,000-line shift that cost a third of the replay. A
 // busy shift adds a status per 150 bytes and an override entry per 250; the
-// room given is about twice that, and capped, so that a huge or hostile file
-// reserves no more than a few megabytes ahead (past that the series grow as
-// usual).
+// room given is about twice that, and capped at 256 Ki entries a series
+// (15 MB of statuses, a file of 16 MB), so that a huge or hostile file
+// reserves no more ahead; past that the series grow as usual. Pages of the
+// room that stay unused are never touched.
 void ReserveFor(std::uint64_t bytes, MachineHistory& history)
 {
     constexpr std::uint64_t kBytesPerStatus = 64;

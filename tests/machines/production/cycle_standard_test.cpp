@@ -305,6 +305,21 @@ TEST(CycleStandard, PartNumbersLoseLineFeedsAndTrailingHyphens)
         EXPECT_EQ(CycleStandard{}.SetPartNumber(c.in).part_number, c.out) << c.in;
 }
 
+// A new part number goes into the old one's storage: a text that views that
+// storage itself, or is shorter than the old one, must come out whole.
+TEST(CycleStandard, PartNumberReplacesTheOldOneInPlace)
+{
+    CycleStandard s;
+    s.SetPartNumber("BRACKET-7-REV-C-SAW-CELL-4--");
+    EXPECT_EQ(s.part_number, "BRACKET-7-REV-C-SAW-CELL-4");
+    s.SetPartNumber(std::string_view(s.part_number).substr(8));
+    EXPECT_EQ(s.part_number, "7-REV-C-SAW-CELL-4");
+    s.SetPartNumber(std::string_view(s.part_number).substr(0, 8));
+    EXPECT_EQ(s.part_number, "7-REV-C");
+    s.SetPartNumber("P1");
+    EXPECT_EQ(s.part_number, "P1");
+}
+
 TEST(OverrideValues, SettersDropNegativesAndCapFeed)
 {
     const struct {

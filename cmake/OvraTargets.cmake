@@ -13,6 +13,102 @@ function(ovra_warnings target)
   endif()
 endfunction()
 
+# Precompiled headers. Measured with ./test.sh's sanitizer flags (CPU seconds
+# for one compile unit):
+#                          parse   load precompiled   build the header
+#   standard library, fmt   2.5          0.4                 7
+#   + GoogleTest, GMock     4.1          1.1                10
+#   + Qt Widgets            6.5          1.4                19
+#   + Asio, Beast           7.2          1.6                18
+# Each target builds its own header: one is only valid for the exact flags,
+# definitions and -fPIC of the target that made it (GCC rejects it, or
+# crashes on it, otherwise), and loading grows with what the header holds,
+# so one header with everything would not pay. A target gets one from
+# OVRA_PCH_MIN_UNITS compile units on (a unity batch counts once). Qt and
+# Asio/Beast join when at least two of the target's files, and a tenth of
+# them, include them (counting each .cpp file with the header beside it).
+# Building with -DOVRA_PCH=OFF shows a file that leans on a header it does
+# not include itself.
+set(OVRA_PCH_MIN_UNITS 4)
+set(OVRA_PCH_STD
+  <algorithm> <array> <atomic> <chrono> <cstddef> <cstdint> <cstdlib> <cstring> <filesystem> <fstream>
+  <functional> <limits> <map> <memory> <mutex> <optional> <sstream> <string> <string_view>
+  <system_error> <utility> <vector>
+  <fmt/format.h>)
+set(OVRA_PCH_TESTS <gtest/gtest.h> <gmock/gmock.h>)
+set(OVRA_PCH_QT
+  <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QVariant>
+  <QtCore/QTimer> <QtGui/QColor> <QtGui/QFont> <QtGui/QFontMetrics> <QtGui/QPainter> <QtGui/QImage>
+  <QtGui/QPixmap> <QtWidgets/QApplication> <QtWidgets/QWidget> <QtWidgets/QDialog> <QtWidgets/QLabel>
+  <QtWidgets/QPushButton> <QtWidgets/QBoxLayout> <QtWidgets/QGridLayout> <QtWidgets/QLineEdit>
+  <QtWidgets/QComboBox> <QtWidgets/QCheckBox>)
+set(OVRA_PCH_ASIO
+  <boost/asio/io_context.hpp> <boost/asio/post.hpp> <boost/asio/strand.hpp> <boost/asio/steady_timer.hpp>
+  <boost/asio/ip/tcp.hpp> <boost/beast/core.hpp> <boost/beast/http.hpp>)
+
+# ovra_precompile(<target> [TESTS]): the target's precompiled header, chosen
+# from what its own files include (each .cpp file and the header beside it).
+# Call it once the target's sources and unity exclusions are known.
+function(ovra_precompile target)
+  cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
+  if(NOT OVRA_PCH)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(unity ${target} UNITY_BUILD)
+  get_target_property(batch_size ${target} UNITY_BUILD_BATCH_SIZE)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  set(units 0)
+  set(batched 0)
+  set(qt_files 0)
+  set(asio_files 0)
+  foreach(source ${sources})
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}")
+    get_source_file_property(own_unit "${source}" SKIP_UNITY_BUILD_INCLUSION)
+    if(unity AND NOT own_unit)
+      math(EXPR batched "${batched} + 1")
+    else()
+      math(EXPR units "${units} + 1")
+    endif()
+    set(files "${source}")
+    string(REGEX REPLACE "\\.cpp$" ".h" header "${source}")
+    if(EXISTS "${header}")
+      list(APPEND files "${header}")
+    endif()
+    set(includes "")
+    foreach(file ${files})
+      file(STRINGS "${file}" lines REGEX "^#include <(Q|boost/asio/|boost/beast/)")
+      list(APPEND includes ${lines})
+    endforeach()
+    if(includes MATCHES "<Q")
+      math(EXPR qt_files "${qt_files} + 1")
+    endif()
+    if(includes MATCHES "<boost/(asio|beast)/")
+      math(EXPR asio_files "${asio_files} + 1")
+    endif()
+  endforeach()
+  if(batched GREATER 0)
+    math(EXPR units "${units} + (${batched} + ${batch_size} - 1) / ${batch_size}")
+  endif()
+  if(units LESS OVRA_PCH_MIN_UNITS)
+    return()
+  endif()
+  set(headers ${OVRA_PCH_STD})
+  if(ARG_TESTS)
+    list(APPEND headers ${OVRA_PCH_TESTS})
+  endif()
+  foreach(group QT ASIO)
+    string(TOLOWER "${group}_files" used)
+    math(EXPR share "10 * ${${used}}")
+    if(${used} GREATER_EQUAL 2 AND share GREATER_EQUAL count)
+      list(APPEND headers ${OVRA_PCH_${group}})
+    endif()
+  endforeach()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # ovra_library(<name> [DEPS <targets...>] [SOURCES <extra files...>])
 # Takes every .cpp file of the calling folder and of its sub-folders (one job
 # each), so a new source file needs no edit here. Headers are included by
@@ -44,6 +140,7 @@ function(ovra_library name)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/generated")
   target_link_libraries(${name} PUBLIC ${deps})
   ovra_warnings(${name})
+  ovra_precompile(${name})
 endfunction()
 
 # ovra_check_build_order(): run once every library is defined. A dependency
@@ -76,8 +173,7 @@ function(ovra_test subsystem)
   endif()
   set(target ovra_${subsystem}_tests)
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} ovra_test_support GTest::gmock GTest::gtest_main)
-  ovra_warnings(${target})
+  ovra_test_target(${target} DEPS ${ARG_DEPS})
   # NO_PRETTY_VALUES: a parameterised test is named by its name generator (or
   # index), never by its printed parameter, so names stay the same from build
   # to build and `ctest -R` can follow them.
@@ -87,6 +183,126 @@ function(ovra_test subsystem)
     # Discovery hands properties on as single values: one variable, one label
     # here; more labels go through a TEST_INCLUDE_FILES script (tests/serial).
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS ${subsystem})
+endfunction()
+
+# ovra_test_target(<target> DEPS <libraries...>): what every test executable
+# shares: GoogleTest, the test fixtures, warnings, unity batches and
+# precompiled headers. For executables made outside ovra_test (a "threads" one).
+function(ovra_test_target target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} ovra_test_support GTest::gmock GTest::gtest_main)
+  ovra_warnings(${target})
+  if(OVRA_UNITY_TESTS)
+    # Test files are many and small and repeat the same GoogleTest, GoogleMock
+    # and standard-library instantiations: compiled in batches, each batch
+    # parses, instantiates and instruments them once (a third less compile
+    # time under the sanitizers, measured on tests/foundation).
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OVRA_UNITY_BATCH_SIZE})
+  endif()
+  # Batches and the precompiled header are settled once the folder is read,
+  # after extra.cmake. (EVAL binds the target's name now; DEFER alone would
+  # read the variable at the end of the folder.)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL ovra_test_units [[${target}]])")
+endfunction()
+
+function(ovra_test_units target)
+  ovra_unity_own_units(${target})
+  ovra_precompile(${target} TESTS)
+endfunction()
+
+# ovra_unity_own_units(<target>): the files of a unity target whose names
+# would clash with another file's in a batch, compiled on their own.
+# Files in one batch share one translation unit, so their anonymous
+# namespaces merge: two "constexpr Ticks kNow" stop the build, and two
+# helpers "Line(std::string)" and "Line(int)" silently become one overload
+# set, which could change what a test calls. So every name a file declares at
+# namespace scope (a line that starts in column 0: class, struct, enum,
+# alias, variable, function, MATCHER) is read here, and a file that
+# declares a name an earlier batched file of the executable declares leaves
+# the batches. A declaration this reading misses (an indented namespace
+# body) shows as a build error: ovra_own_units() in
+# tests/<subsystem>/extra.cmake takes that file out by hand.
+function(ovra_unity_own_units target)
+  get_target_property(unity ${target} UNITY_BUILD)
+  if(NOT unity)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(SORT sources)
+  set(taken "")
+  set(identifier "[A-Za-z_][A-Za-z0-9_]*")
+  set(not_names void bool char int unsigned long short double float auto const constexpr static inline
+      decltype sizeof return if for while switch)
+  foreach(source ${sources})
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}")
+    get_source_file_property(own_unit "${source}" SKIP_UNITY_BUILD_INCLUSION)
+    if(own_unit)
+      continue()
+    endif()
+    # One list element per line: ';' becomes '@' (the end of a statement),
+    # brackets and backslashes, which CMake lists treat specially, '(' and '/'.
+    file(READ "${source}" text)
+    string(REPLACE ";" "@" text "${text}")
+    string(REPLACE "[" "(" text "${text}")
+    string(REPLACE "]" ")" text "${text}")
+    string(REPLACE "\\" "/" text "${text}")
+    string(REPLACE "\n" ";" lines "${text}")
+    set(names "")
+    foreach(line IN LISTS lines)
+      if(NOT line MATCHES "^[A-Za-z_~]")
+        continue()
+      endif()
+      set(name "")
+      if(line MATCHES "^MATCHER(_P[0-9]*)?\\((${identifier})")
+        set(name "${CMAKE_MATCH_2}")
+      elseif(line MATCHES "^(namespace|template|using namespace|static_assert|extern|[A-Z_0-9]+\\()")
+        # not a name of its own (a TEST is named by its suite and test)
+      elseif(line MATCHES "^(class|struct|union|enum)( class| struct)? +(${identifier})(.*)$")
+        set(name "${CMAKE_MATCH_3}")
+        if(CMAKE_MATCH_4 MATCHES "^ *@")
+          set(name "")  # a forward declaration
+        endif()
+      elseif(line MATCHES "^using +(${identifier}) *=")
+        set(name "${CMAKE_MATCH_1}")
+      elseif(line MATCHES "^using ")
+        # a using-declaration may be repeated
+      elseif(line MATCHES "(::)?(~?${identifier}) *[(={@]")
+        # a variable or a function; a member defined outside its class is
+        # not a name of its own
+        set(scope "${CMAKE_MATCH_1}")
+        set(name "${CMAKE_MATCH_2}")
+        if(scope OR name MATCHES "^operator")
+          set(name "")
+        endif()
+      endif()
+      if(name AND NOT name IN_LIST not_names)
+        list(APPEND names "${name}")
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES names)
+    set(clash "")
+    foreach(name ${names})
+      if(name IN_LIST taken)
+        list(APPEND clash ${name})
+      endif()
+    endforeach()
+    if(clash)
+      set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    else()
+      list(APPEND taken ${names})
+    endif()
+  endforeach()
+endfunction()
+
+# ovra_own_units(<files...>): test files (relative to the calling file's
+# folder) compiled on their own, outside the unity batches, where the reading
+# of ovra_unity_own_units() misses a clash.
+function(ovra_own_units)
+  foreach(file ${ARGN})
+    set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/${file}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
 endfunction()
 
 # ovra_bench(<name> DEPS <libraries...>): bench/<name>.cpp with Google Benchmark.

@@ -14,10 +14,8 @@ target_link_libraries(ovra_serial_tests PRIVATE ovra_serial_dialogs ovra_test_su
 file(GLOB serial_thread_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/threads/*.cpp")
 if(serial_thread_sources)
   add_executable(ovra_serial_thread_tests ${serial_thread_sources})
-  target_link_libraries(ovra_serial_thread_tests PRIVATE ovra_serial ovra_serial_peer ovra_test_support
-                        GTest::gmock GTest::gtest_main)
+  ovra_test_target(ovra_serial_thread_tests DEPS ovra_serial ovra_serial_peer)
   target_compile_definitions(ovra_serial_thread_tests PRIVATE OVRA_SERIAL_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/data")
-  ovra_warnings(ovra_serial_thread_tests)
   gtest_discover_tests(ovra_serial_thread_tests DISCOVERY_MODE PRE_TEST)
   # Discovery hands properties on as single values, so a list of labels is set
   # once the discovered tests are known (this file runs after theirs).

@@ -92,7 +92,10 @@ function(ovra_precompile target)
       math(EXPR asio_files "${asio_files} + 1")
     endif()
   endforeach()
-  if(batched GREATER 0)
+  get_target_property(batches ${target} OVRA_UNITY_BATCHES)
+  if(batches)
+    math(EXPR units "${units} + ${batches}")
+  elseif(batched GREATER 0)
     math(EXPR units "${units} + (${batched} + ${batch_size} - 1) / ${batch_size}")
   endif()
   if(units LESS OVRA_PCH_MIN_UNITS)
@@ -209,23 +212,25 @@ function(ovra_test_target target)
 endfunction()
 
 function(ovra_test_units target)
-  ovra_unity_own_units(${target})
+  ovra_unity_batches(${target})
   ovra_precompile(${target} TESTS)
 endfunction()
 
-# ovra_unity_own_units(<target>): the files of a unity target whose names
-# would clash with another file's in a batch, compiled on their own.
+# ovra_unity_batches(<target>): the unity batches of a test executable, made
+# so that no two files of one batch declare the same name.
 # Files in one batch share one translation unit, so their anonymous
 # namespaces merge: two "constexpr Ticks kNow" stop the build, and two
 # helpers "Line(std::string)" and "Line(int)" silently become one overload
 # set, which could change what a test calls. So every name a file declares at
 # namespace scope (a line that starts in column 0: class, struct, enum,
-# alias, variable, function, MATCHER) is read here, and a file that
-# declares a name an earlier batched file of the executable declares leaves
-# the batches. A declaration this reading misses (an indented namespace
-# body) shows as a build error: ovra_own_units() in
-# tests/<subsystem>/extra.cmake takes that file out by hand.
-function(ovra_unity_own_units target)
+# alias, variable, function, MATCHER) is read here, and each file joins the
+# first batch that has room and declares none of its names; a file that
+# clashes with every open batch opens a new one. (Compiling each clashing
+# file on its own cost 48 units beside 26 batches, a third of the test
+# executables' compile time.) A declaration this reading misses (an indented
+# namespace body) shows as a build error: ovra_own_units() in
+# tests/<subsystem>/extra.cmake takes that file out of the batches by hand.
+function(ovra_unity_batches target)
   get_target_property(unity ${target} UNITY_BUILD)
   if(NOT unity)
     return()
@@ -234,7 +239,8 @@ function(ovra_unity_own_units target)
   get_target_property(source_dir ${target} SOURCE_DIR)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   list(SORT sources)
-  set(taken "")
+  get_target_property(batch_size ${target} UNITY_BUILD_BATCH_SIZE)
+  set(batches 0)
   set(identifier "[A-Za-z_][A-Za-z0-9_]*")
   set(not_names void bool char int unsigned long short double float auto const constexpr static inline
       decltype sizeof return if for while switch)
@@ -285,23 +291,41 @@ function(ovra_unity_own_units target)
       endif()
     endforeach()
     list(REMOVE_DUPLICATES names)
-    set(clash "")
-    foreach(name ${names})
-      if(name IN_LIST taken)
-        list(APPEND clash ${name})
+    # batch_<i>_names and batch_<i>_size describe batch i; first fit.
+    set(chosen -1)
+    set(index 0)
+    while(index LESS batches)
+      if(batch_${index}_size LESS batch_size)
+        set(clash OFF)
+        foreach(name ${names})
+          if(name IN_LIST batch_${index}_names)
+            set(clash ON)
+            break()
+          endif()
+        endforeach()
+        if(NOT clash)
+          set(chosen ${index})
+          break()
+        endif()
       endif()
-    endforeach()
-    if(clash)
-      set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    else()
-      list(APPEND taken ${names})
+      math(EXPR index "${index} + 1")
+    endwhile()
+    if(chosen EQUAL -1)
+      set(chosen ${batches})
+      math(EXPR batches "${batches} + 1")
+      set(batch_${chosen}_names "")
+      set(batch_${chosen}_size 0)
     endif()
+    list(APPEND batch_${chosen}_names ${names})
+    math(EXPR batch_${chosen}_size "${batch_${chosen}_size} + 1")
+    set_source_files_properties("${source}" PROPERTIES UNITY_GROUP "batch_${chosen}")
   endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP OVRA_UNITY_BATCHES ${batches})
 endfunction()
 
 # ovra_own_units(<files...>): test files (relative to the calling file's
 # folder) compiled on their own, outside the unity batches, where the reading
-# of ovra_unity_own_units() misses a clash.
+# of ovra_unity_batches() misses a clash.
 function(ovra_own_units)
   foreach(file ${ARGN})
     set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/${file}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

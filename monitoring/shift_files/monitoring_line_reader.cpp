@@ -176,7 +176,7 @@ bool MonitoringLineReader::NextQuoted(const char* begin, const char* window_end,
         spans_.emplace_back(field_begin, unquoted_.size() - field_begin);
         field_begin = unquoted_.size();
     };
-    const auto emit = [&] {
+    const auto emit_line = [&] {
         end_field();
         for (const auto& [offset, length] : spans_)
             fields.emplace_back(unquoted_.data() + offset, length);
@@ -218,7 +218,7 @@ bool MonitoringLineReader::NextQuoted(const char* begin, const char* window_end,
             end_field();
             state = Quoting::field_start;
         } else if (c == '\r' || c == '\n') {
-            emit();
+            emit_line();
             pos_ = static_cast<std::size_t>(at - data_);
             after_cr_ = c == '\r';
             return true;
@@ -230,7 +230,7 @@ bool MonitoringLineReader::NextQuoted(const char* begin, const char* window_end,
         }
     }
 
-    emit();
+    emit_line();
     const std::size_t window = static_cast<std::size_t>(window_end - begin);
     const bool whole_rest = window == end_ - pos_ && at_end_;
     pos_ += window;

@@ -297,12 +297,12 @@ void ReportMemory(Program& program)
     g_peakBytes.store(before);
     interpreter.RebuildPath();
     const auto peak = static_cast<double>(g_peakBytes.load() - before);
-    const auto slots = static_cast<double>(interpreter.Path().SlotCount());
+    const auto slot_count = static_cast<double>(interpreter.Path().SlotCount());
     const auto series = static_cast<double>(interpreter.Path().SeriesKeys().size());
-    const double dense = slots * series * sizeof(ovra::PathPoint);
+    const double dense = slot_count * series * sizeof(ovra::PathPoint);
     std::printf("%-10s %10.0f slots %4.0f series   peak %8.1f MB (%5.1f B/slot)   every series every slot %8.1f MB   "
                 "ratio %.3f\n",
-                program.name.c_str(), slots, series, peak / 1e6, slots > 0 ? peak / slots : 0.0, dense / 1e6,
+                program.name.c_str(), slot_count, series, peak / 1e6, slot_count > 0 ? peak / slot_count : 0.0, dense / 1e6,
                 dense > 0 ? peak / dense : 0.0);
 }
 

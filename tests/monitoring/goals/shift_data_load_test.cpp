@@ -46,11 +46,11 @@ Shift MakeShift(int start_hour, int hours)
 
 // The same shifts on every day of the week; an hour count of 0 leaves a
 // slot empty.
-ShiftSchedule EveryDay(std::array<Shift, 3> slots)
+ShiftSchedule EveryDay(std::array<Shift, 3> shifts)
 {
     ShiftSchedule schedule;
     for (auto& day : schedule.days)
-        day = slots;
+        day = shifts;
     return schedule;
 }
 

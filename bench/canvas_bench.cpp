@@ -7,6 +7,7 @@
 // dashboard benchmarks measure against this floor too. The canvas is timed
 // on a first paint (no text shaped yet) and on a repaint of the same texts;
 // both ratios to the floor are printed at the end (target <= 1.5).
+#include "bench/floor_edge.h"
 #include "platform/ui/color_conversion.h"
 #include "platform/ui/drawing/drawing_conversion.h"
 #include "platform/ui/drawing/font_maker.h"
@@ -148,20 +149,6 @@ void BM_CanvasCellsRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_CanvasCellsRepaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void FloorEdge(QPainter& painter, const QRect& r, const QColor colors[4])
-{
-    // Sunken: outer shadow / highlight, inner dark shadow / light.
-    for (int ring = 0; ring < 2; ++ring) {
-        const QRect q = r.adjusted(ring, ring, -ring, -ring);
-        const QColor& top_left = colors[ring * 2];
-        const QColor& bottom_right = colors[ring * 2 + 1];
-        painter.fillRect(QRect(q.left(), q.top(), q.width() - 1, 1), top_left);
-        painter.fillRect(QRect(q.left(), q.top(), 1, q.height() - 1), top_left);
-        painter.fillRect(QRect(q.left(), q.bottom(), q.width(), 1), bottom_right);
-        painter.fillRect(QRect(q.right(), q.top(), 1, q.height() - 1), bottom_right);
-    }
-}
-
 void BM_BarePainterFloor(benchmark::State& state)
 {
     QImage image = Target();
@@ -177,7 +164,7 @@ void BM_BarePainterFloor(benchmark::State& state)
             painter.fillRect(rect, cell.qt_fill);
             painter.setPen(cell.qt_text_color);
             painter.drawText(rect, Qt::AlignCenter, cell.qt_text);
-            FloorEdge(painter, rect, edge);
+            DrawFloorEdge(painter, rect, edge);
         }
         benchmark::DoNotOptimize(image.constBits());
     }

@@ -21,6 +21,7 @@
 // Windows are added here as they come; for now the Detailed Dashboard, with
 // all 128 rows on the screen (the most any paint reads) and with 32, and the
 // all-machines display.
+#include "bench/floor_edge.h"
 #include "foundation/app_path_configuration.h"
 #include "foundation/calendar.h"
 #include "foundation/clock.h"
@@ -282,19 +283,6 @@ FloorPicture RecordFloor(CMonDispDetailed& window)
     recording.SelectFont(window.CellFont());
     window.DrawTable(recording, client);
     return FloorFromRecording(recording, window.BackgroundColor(), window.CellFont());
-}
-
-void DrawFloorEdge(QPainter& painter, const QRect& r, const QColor colors[4])
-{
-    for (int ring = 0; ring < 2; ++ring) {
-        const QRect q = r.adjusted(ring, ring, -ring, -ring);
-        const QColor& top_left = colors[ring * 2];
-        const QColor& bottom_right = colors[ring * 2 + 1];
-        painter.fillRect(QRect(q.left(), q.top(), q.width() - 1, 1), top_left);
-        painter.fillRect(QRect(q.left(), q.top(), 1, q.height() - 1), top_left);
-        painter.fillRect(QRect(q.left(), q.bottom(), q.width(), 1), bottom_right);
-        painter.fillRect(QRect(q.right(), q.top(), 1, q.height() - 1), bottom_right);
-    }
 }
 
 void PaintFloor(QImage& image, const FloorPicture& picture)

@@ -5,14 +5,15 @@ function(ovra_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
   # GCC 12 at -O3 reports "text" + std::string as an overlapping memcpy of
   # exabytes (GCC bug 105329): keep the warning, never fail a Release build on it.
-  # Which of -Wrestrict or -Wstringop-overflow it reports depends on what else
-  # the unit holds (a precompiled header makes it the second).
+  # Which of -Wrestrict, -Wstringop-overflow or -Wstringop-overread it reports
+  # depends on what else the unit holds (a precompiled header makes it one of
+  # the last two).
   # At -O3 it also reports std::string members of moved-from aggregates as
   # "maybe used uninitialized" (GCC bug 107138 and its kin). All stay
   # warnings; correct code is not rewritten around them.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE -Wno-error=restrict -Wno-error=stringop-overflow
-                           -Wno-error=maybe-uninitialized)
+                           -Wno-error=stringop-overread -Wno-error=maybe-uninitialized)
   endif()
 endfunction()
 

@@ -9,11 +9,14 @@ function(ovra_warnings target)
   # depends on what else the unit holds (a precompiled header makes it one of
   # the last two).
   # At -O3 it also reports std::string members of moved-from aggregates as
-  # "maybe used uninitialized" (GCC bug 107138 and its kin). All stay
+  # "maybe used uninitialized" (GCC bug 107138 and its kin), and at -O2 a
+  # std::u16string copy inlined into a unity batch as out of array bounds
+  # (GCC bug 105762 and its kin). All stay
   # warnings; correct code is not rewritten around them.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE -Wno-error=restrict -Wno-error=stringop-overflow
-                           -Wno-error=stringop-overread -Wno-error=maybe-uninitialized)
+                           -Wno-error=stringop-overread -Wno-error=maybe-uninitialized
+                           -Wno-error=array-bounds)
   endif()
 endfunction()
 

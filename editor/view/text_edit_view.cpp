@@ -9,6 +9,9 @@
 #include "platform/ui/drawing/scroll_bar_adapter.h"
 #include "platform/ui/window_message.h"
 
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QImage>
 #include <QMouseEvent>
@@ -128,14 +131,46 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override
     {
         const Point point = PointOf(event);
+        if (view_.OnDragPressMove(point, (event->buttons() & Qt::LeftButton) != 0))
+            return;
         view_.OnMouseMove(point, (event->buttons() & Qt::LeftButton) != 0);
         setCursor(view_.CursorShapeAt(point));
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton)
+        if (event->button() == Qt::LeftButton && !view_.OnDragPressRelease())
             view_.OnLButtonUp();
+    }
+
+    // Only text is taken (text/plain); a file list or an image is refused.
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        AnswerDrag(*event, view_.OnDragEnter(event->mimeData(), IsCopy(*event), PointOf(*event)));
+    }
+
+    void dragMoveEvent(QDragMoveEvent* event) override
+    {
+        AnswerDrag(*event, view_.OnDragOver(event->mimeData(), IsCopy(*event), PointOf(*event)));
+    }
+
+    void dragLeaveEvent(QDragLeaveEvent* event) override
+    {
+        view_.OnDragLeave();
+        event->accept();
+    }
+
+    void dropEvent(QDropEvent* event) override
+    {
+        const bool own = view_.m_DragSource || event->source() == this;
+        const bool move = !IsCopy(*event) && (event->possibleActions() & Qt::MoveAction);
+        if (view_.OnDrop(event->mimeData(), move, PointOf(*event), own)) {
+            event->setDropAction(move ? Qt::MoveAction : Qt::CopyAction);
+            event->accept();
+        } else {
+            event->setDropAction(Qt::IgnoreAction);
+            event->ignore();
+        }
     }
 
     void resizeEvent(QResizeEvent* event) override
@@ -146,6 +181,30 @@ protected:
     }
 
 private:
+    static bool IsCopy(const QDropEvent& event) { return (event.modifiers() & Qt::ControlModifier) != 0; }
+
+    static Point PointOf(const QDropEvent& event)
+    {
+        const QPoint at = event.position().toPoint();
+        return {at.x(), at.y()};
+    }
+
+    static void AnswerDrag(QDragMoveEvent& event, Qt::DropAction action)
+    {
+        if (action == Qt::IgnoreAction || !(event.possibleActions() & action)) {
+            // A source that cannot move gets a copy; one that offers neither, no.
+            if (action == Qt::MoveAction && (event.possibleActions() & Qt::CopyAction)) {
+                event.setDropAction(Qt::CopyAction);
+                event.accept();
+                return;
+            }
+            event.ignore();
+            return;
+        }
+        event.setDropAction(action);
+        event.accept();
+    }
+
     static Point PointOf(const QMouseEvent* event)
     {
         const QPoint at = event->position().toPoint();
@@ -182,6 +241,8 @@ TextEditView::TextEditView(TextEditDocument& document, QWidget* parent)
 
     setAttribute(Qt::WA_InputMethodEnabled);
     text_area_->setMouseTracking(true);
+    text_area_->setAcceptDrops(true);
+    drag_starter_ = [this](Point point) { return OnDragPress(point); };
     text_area_->setCursor(Qt::IBeamCursor);
     blink_timer_ = new QTimer(this);
     connect(blink_timer_, &QTimer::timeout, this, [this] { OnBlink(); });

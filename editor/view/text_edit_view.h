@@ -9,6 +9,7 @@
 #include "platform/core/drawing/rect.h"
 #include "platform/core/drawing/scroll_model.h"
 #include "platform/core/log_font.h"
+#include "platform/ui/command_routing.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -20,6 +21,8 @@
 #include <vector>
 
 class QDialog;
+class QMenu;
+class QMimeData;
 class QScrollBar;
 class QTimer;
 
@@ -29,6 +32,7 @@ class Canvas;
 class CanvasWidget;
 class ScrollBarAdapter;
 class TextEditViewGeometry;
+enum class DragResult;
 
 // Scrolls an editor view to the first visible line in lParam. Sent, not
 // posted, by the application to every view but the one the user scrolled.
@@ -59,7 +63,7 @@ struct PrintPiece {
 // of the text or the font.
 //
 // The document outlives the view (the child frame destroys the view first).
-class TextEditView : public QWidget, public TextEditDocumentObserver {
+class TextEditView : public QWidget, public TextEditDocumentObserver, public CommandReceiver {
     Q_OBJECT
 
 public:
@@ -192,6 +196,49 @@ public:
     // Whether the 100-ms auto-scroll timer of a mouse selection runs.
     bool SelectTimerActive() const;
 
+    // --- commands (the frame's menus, toolbars and keys; the context menu) ---
+    // A command whose enable rule says no is not carried out, from a key
+    // either. Ids in editor/view/text_edit_commands.h.
+    bool HandleCommand(int command) override;
+    bool UpdateCommandUi(int command, CommandUiState& state) override;
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnEditSelectAll();
+    void OnInsertFile();
+    void OnCompress();
+    void OnExpand();
+    // The right-button menu at a screen point; from the keyboard (a point
+    // with a negative coordinate) just below the caret. Returns the menu,
+    // shown and deleted when it closes.
+    QMenu* OnContextMenu(QPoint screen_point);
+    // Where the keyboard's context menu opens: below the caret line at the
+    // caret's x, in screen coordinates (scrolls the caret into view first).
+    QPoint ContextMenuPointBelowCaret();
+
+    // --- drag and drop (text-area coordinates) ---
+    // The default drag starter: a press inside the selection waits for the
+    // pointer to move the drag distance; a release before that is a click.
+    bool OnDragPress(Point point);
+    // While a press waits: true when the event was the drag's.
+    bool OnDragPressMove(Point point, bool left_button_down);
+    bool OnDragPressRelease();
+    // What the source does once its drag loop has returned (a move that
+    // landed elsewhere deletes the selection; no drag places the caret at
+    // the press).
+    void FinishDrag(DragResult result);
+    // The copy or move answer to text dragged over the view; no action for
+    // data without text.
+    Qt::DropAction OnDragEnter(const QMimeData* data, bool copy, Point point);
+    Qt::DropAction OnDragOver(const QMimeData* data, bool copy, Point point);
+    void OnDragLeave();
+    // Inserts the dropped text at the point; `from_own_view`: the text is
+    // this view's selection (refused when dropped onto it; a move deletes it
+    // first). False when nothing was inserted.
+    bool OnDrop(const QMimeData* data, bool move, Point point, bool from_own_view);
+
     // TextEditDocumentObserver
     void OnUpdate(const TextEditDocument& document) override;
     // Passed on as ModifiedChanged; the save question itself reads the
@@ -208,6 +255,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     class TextAreaWidget;
@@ -230,6 +278,15 @@ private:
     void StartMouseSelection();
     void ExtendMouseSelection(Point point);
     void OnBlink();
+    // Runs a document edit the way every command does: scroll to the caret
+    // (unless told not to), repaint, place the caret, tell the other views.
+    void RunEdit(const std::function<void()>& edit, bool ensure_visible = true);
+    QMenu* ShowContextMenuAt(QPoint screen_point);
+    void RunDrag();
+    // The drop place under the point; `top_edge`: the half line below the
+    // top counts as the line above (dragging there scrolls up).
+    TextPosition DropPositionAt(Point point, bool top_edge);
+    Qt::DropAction ShowDropPlace(const QMimeData* data, bool copy, Point point, bool top_edge);
     // Whether the view handles the key itself, before the frame's shortcuts
     // see it (navigation keys, commands 32800-32805, typed characters).
     static bool IsOwnKey(const QKeyEvent& event);
@@ -273,6 +330,10 @@ private:
     QTimer* select_timer_;
     Point last_mouse_point_;
     std::function<bool(Point)> drag_starter_;
+    // A press inside the selection waiting to become a drag.
+    bool drag_pending_ = false;
+    Point drag_press_point_;
+    TextPosition drag_press_position_;
     // Rows a paint must draw (text-area coordinates); the whole area when not valid.
     Rect paint_limit_;
     bool paint_limited_ = false;

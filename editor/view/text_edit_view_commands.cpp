@@ -15,6 +15,9 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
+#include <filesystem>
+#include <new>
+
 namespace ovra {
 
 namespace id = editor_command;
@@ -117,10 +120,15 @@ void TextEditView::OnInsertFile()
     const QStringList chosen = RunFileDialog(request);
     if (chosen.isEmpty())
         return;
+    const std::filesystem::path path = QStringToPath(chosen.front());
     DocumentFileResult result;
-    {
+    try {
         WaitCursor wait;
-        RunEdit([&] { result = document_.InsertFile(QStringToPath(chosen.front())); });
+        RunEdit([&] { result = document_.InsertFile(path); });
+    } catch (const std::bad_alloc&) {
+        // A file too large for the memory left fails while it is read and
+        // converted, before the text changes.
+        result = DocumentFileResult{false, "Not enough memory to insert " + path.filename().string()};
     }
     if (!result)
         ShowMessageBox(Utf8ToQString(result.message), MessageButtons::Ok, MessageIcon::Warning, this);

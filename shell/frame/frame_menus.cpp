@@ -1,9 +1,11 @@
 #include "shell/frame/frame_menus.h"
 
 #include "editor/calculators/calculator_windows.h"
+#include "editor/view/text_edit_commands.h"
 #include "shell/frame/frame_command_ids.h"
 #include "shell/frame/frame_command_map.h"
 
+#include <QAction>
 #include <QMenu>
 
 namespace ovra {
@@ -44,11 +46,24 @@ Items FileItems(bool documents)
 
 Items EditItems()
 {
-    // No keys here: the editor view takes its own keys.
-    return {Item("&Undo", id::kEditUndo),          Item("&Redo", id::kEditRedo),   Separator(),
-            Item("Cu&t", id::kEditCut),            Item("&Copy", id::kEditCopy),   Item("&Paste", id::kEditPaste),
-            Separator(),                           Item("Select &All", id::kEditSelectAll), Separator(),
-            Item("&Find...", id::kEditFind),       Item("R&eplace...", id::kEditReplace)};
+    // The keys are the frame's accelerators; with the focus in an editor the
+    // view takes them first, so that its own enable rule decides.
+    return {Item("&Undo\tCtrl+Z", id::kEditUndo),
+            Item("&Redo\tCtrl+Y", id::kEditRedo),
+            Separator(),
+            Item("Cu&t\tCtrl+X", id::kEditCut),
+            Item("&Copy\tCtrl+C", id::kEditCopy),
+            Item("&Paste\tCtrl+V", id::kEditPaste),
+            Separator(),
+            Item("Select &All\tCtrl+A", id::kEditSelectAll),
+            Separator(),
+            Item("&Find...", id::kEditFind),
+            Item("R&eplace...", id::kEditReplace),
+            Separator(),
+            Item("Insert &File as text\tAlt+Shift+F", editor_command::kInsertFile),
+            Separator(),
+            Item("&Compress", editor_command::kCompress),
+            Item("&Expand", editor_command::kExpand)};
 }
 
 Items ViewItems(bool documents)
@@ -144,6 +159,19 @@ const std::vector<MenuDefinition>& MenuWithDocuments()
 
 namespace {
 
+// An editor command carries its status-bar prompt, "<status>\n<tooltip>".
+void ApplyEditorPrompt(QAction& action, int command)
+{
+    const EditorCommandInfo* info = FindEditorCommand(command);
+    if (info == nullptr || *info->prompt == '\0')
+        return;
+    const QString prompt = QString::fromUtf8(info->prompt);
+    const qsizetype newline = prompt.indexOf(QLatin1Char('\n'));
+    action.setStatusTip(prompt.left(newline));
+    if (newline >= 0)
+        action.setToolTip(prompt.mid(newline + 1));
+}
+
 void AddItems(QMenu& menu, const std::vector<MenuItemDefinition>& items, FrameCommandMap& commands)
 {
     for (const MenuItemDefinition& item : items) {
@@ -153,7 +181,9 @@ void AddItems(QMenu& menu, const std::vector<MenuItemDefinition>& items, FrameCo
             QMenu* popup = menu.addMenu(QString::fromStdString(item.text));
             AddItems(*popup, item.items, commands);
         } else {
-            menu.addAction(commands.Action(item.command, QString::fromStdString(item.text)));
+            QAction* action = commands.Action(item.command, QString::fromStdString(item.text));
+            ApplyEditorPrompt(*action, item.command);
+            menu.addAction(action);
         }
     }
 }

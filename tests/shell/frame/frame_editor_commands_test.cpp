@@ -1,0 +1,125 @@
+// The editor view's commands as the station's main frame carries them: the
+// Edit menu's texts, prompts and keys reach the active view, and a key of a
+// disabled command does nothing.
+#include "editor/frame/child_frame.h"
+#include "editor/view/text_edit_commands.h"
+#include "editor/view/text_edit_view.h"
+#include "nc/text_edit_document.h"
+#include "shell/frame/frame_command_map.h"
+#include "shell/main_frame.h"
+#include "shell/ovradnc_app.h"
+#include "tests/shell/startup/station_start.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace ovra {
+namespace {
+
+namespace id = editor_command;
+
+class FrameEditorCommands : public test::StationStart {
+protected:
+    TextEditView& Open(COVRADNCApp& app, const std::string& name)
+    {
+        const std::filesystem::path path = dir_.Path() / name;
+        std::ofstream(path, std::ios::binary) << "N10 G0 X0\r\nN20 M30\r\n";
+        EXPECT_NE(app.OpenEditorDocument(path, 0), nullptr);
+        test::ProcessPendingEvents();
+        auto* child = qobject_cast<CChildFrame*>(app.MainFrame()->MdiArea()->activeSubWindow());
+        EXPECT_NE(child, nullptr);
+        return *child->GetEditView();
+    }
+};
+
+TEST_F(FrameEditorCommands, EditMenuCarriesTheViewsCommandsWithTheirKeysAndPrompts)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance());
+    CMainFrame& frame = *app->MainFrame();
+    Open(*app, "O1.NC");
+    const struct {
+        int command;
+        const char* shortcut;
+        const char* status;
+        const char* tooltip;
+    } cases[] = {
+        {id::kUndo, "Ctrl+Z", "Undo the last action", "Undo"},
+        {id::kCut, "Ctrl+X", "Cut the selection and put it on the Clipboard", "Cut"},
+        {id::kSelectAll, "Ctrl+A", "Select the entire document", "Select All"},
+        {id::kInsertFile, "Alt+Shift+F", "Insert another file into the current file as text", "Insert File as Text"},
+        {id::kCompress, "", "Remove spaces", "Remove spaces"},
+        {id::kExpand, "", "Insert spaces", "Insert spaces"},
+    };
+    for (const auto& c : cases) {
+        QAction* action = frame.Commands().Find(c.command);
+        ASSERT_NE(action, nullptr) << c.command;
+        EXPECT_EQ(action->shortcut().toString().toStdString(), c.shortcut) << c.command;
+        EXPECT_EQ(action->statusTip().toStdString(), c.status) << c.command;
+        EXPECT_EQ(action->toolTip().toStdString(), c.tooltip) << c.command;
+    }
+}
+
+TEST_F(FrameEditorCommands, KeysReachTheActiveViewOnlyWhileTheirCommandIsEnabled)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance());
+    CMainFrame& frame = *app->MainFrame();
+    frame.show();
+    frame.activateWindow();
+    TextEditView& view = Open(*app, "O2.NC");
+    TextEditDocument& document = view.GetDocument();
+    view.setFocus();
+    test::ProcessPendingEvents();
+    frame.UpdateCommandStates();
+    ASSERT_FALSE(frame.Commands().Find(id::kUndo)->isEnabled()) << "nothing to undo yet";
+
+    // The typed character makes Undo possible before any update pass ran.
+    document.MoveTo({0, 0, -1});
+    QTest::keyClick(&view, Qt::Key_Q);
+    EXPECT_EQ(document.GetLine(0).text.ToU16String(), u"qN10 G0 X0");
+    QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(document.GetLine(0).text.ToU16String(), u"N10 G0 X0");
+
+    // Ctrl+C without a selection leaves the clipboard alone.
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+
+    // Select All, Copy with the second key, Shift+Del cuts, Alt+Backspace undoes.
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("N10 G0 X0\r\nN20 M30\r\n"));
+    QTest::keyClick(&view, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(document.LineCount(), 1u);
+    QTest::keyClick(&view, Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(document.LineCount(), 3u);
+    EXPECT_FALSE(frame.IsOverwrite()) << "Ctrl+Insert is Copy, not the Insert key";
+}
+
+TEST_F(FrameEditorCommands, TextDraggedIntoAnEditorActivatesItsFrame)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance());
+    CMainFrame& frame = *app->MainFrame();
+    frame.show();
+    TextEditView& first = Open(*app, "O3.NC");
+    TextEditView& second = Open(*app, "O4.NC");
+    ASSERT_EQ(frame.GetActiveEditorDocument(), &second.GetDocument());
+    QMimeData data;
+    data.setText(QStringLiteral("G1"));
+    EXPECT_EQ(first.OnDragEnter(&data, false, {40, 5}), Qt::MoveAction);
+    EXPECT_EQ(frame.GetActiveEditorDocument(), &first.GetDocument());
+    first.OnDragLeave();
+}
+
+}  // namespace
+}  // namespace ovra

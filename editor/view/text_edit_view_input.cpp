@@ -266,6 +266,13 @@ void TextEditView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Shift+F10 asks for the context menu as the menu key does (Qt turns
+    // only the latter into a context-menu event).
+    if (event->key() == Qt::Key_F10 && EditingModifiers(*event) == Qt::ShiftModifier) {
+        OnContextMenu(QPoint(-1, -1));
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

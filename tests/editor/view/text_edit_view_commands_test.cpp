@@ -369,9 +369,14 @@ TEST_F(TextEditViewCommandsTest, CompressAndExpandAreOneUndoStepEach)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// The context menu that is open (a closed one may wait for its deletion).
 QMenu* ShownContextMenu(QWidget& view)
 {
-    return view.findChild<QMenu*>(QStringLiteral("EditorContextMenu"));
+    for (QMenu* menu : view.findChildren<QMenu*>(QStringLiteral("EditorContextMenu"))) {
+        if (menu->isVisible())
+            return menu;
+    }
+    return nullptr;
 }
 
 std::vector<std::pair<QString, bool>> Items(const QMenu& menu)
@@ -433,6 +438,14 @@ TEST_F(TextEditViewCommandsTest, TheKeyboardContextMenuOpensBelowTheCaretLine)
         painter.end();
         shot.save(QString::fromUtf8(out) + QStringLiteral("/editor_with_menu.png"));
     }
+    const QPoint below_caret = menu->pos();
+    menu->close();
+    test::ProcessPendingEvents();
+
+    QTest::keyClick(view_, Qt::Key_F10, Qt::ShiftModifier);
+    menu = ShownContextMenu(*view_);
+    ASSERT_NE(menu, nullptr) << "Shift+F10";
+    EXPECT_EQ(menu->pos(), below_caret);
     menu->close();
 }
 

@@ -5,17 +5,21 @@
 #include "editor/view/text_edit_commands.h"
 #include "editor/view/text_edit_view.h"
 #include "nc/text_edit_document.h"
+#include "platform/ui/drawing/canvas_widget.h"
 #include "shell/frame/frame_command_map.h"
 #include "shell/main_frame.h"
 #include "shell/ovradnc_app.h"
+#include "tests/shell/startup/serve_events.h"
 #include "tests/shell/startup/station_start.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMimeData>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +123,42 @@ TEST_F(FrameEditorCommands, TextDraggedIntoAnEditorActivatesItsFrame)
     EXPECT_EQ(first.OnDragEnter(&data, false, {40, 5}), Qt::MoveAction);
     EXPECT_EQ(frame.GetActiveEditorDocument(), &first.GetDocument());
     first.OnDragLeave();
+}
+
+TEST_F(FrameEditorCommands, FilesDroppedOnAnEditorOpenAsProgramsAndTextDropsIntoIt)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance());
+    CMainFrame& frame = *app->MainFrame();
+    frame.show();
+    TextEditView& view = Open(*app, "O5.NC");
+    QWidget* area = view.TextArea();
+
+    // The editor refuses the file list, which goes on to the frame.
+    const std::filesystem::path other = dir_.Path() / "O6.NC";
+    std::ofstream(other, std::ios::binary) << "G0 X0\r\n";
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(other.string()))});
+    QDragEnterEvent enter(QPoint(30, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &enter);
+    EXPECT_TRUE(enter.isAccepted()) << "the frame takes it";
+    QDropEvent drop(QPointF(30, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &drop);
+    EXPECT_TRUE(test::ServeUntil([&] { return app->CountOpenDocuments() == 2; }));
+    EXPECT_EQ(view.GetDocument().GetLine(0).text.ToU16String(), u"N10 G0 X0");
+
+    // Text from another program lands in the editor, one undo record.
+    QMimeData text;
+    text.setText(QStringLiteral("(A)\r\n"));
+    QDragEnterEvent text_enter(QPoint(1, 1), Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton,
+                               Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &text_enter);
+    EXPECT_TRUE(text_enter.isAccepted());
+    QDropEvent text_drop(QPointF(1, 1), Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &text_drop);
+    EXPECT_TRUE(text_drop.isAccepted());
+    EXPECT_EQ(view.GetDocument().GetLine(0).text.ToU16String(), u"(A)");
+    EXPECT_EQ(view.GetDocument().GetUndoHistory().records.size(), 1u);
 }
 
 }  // namespace

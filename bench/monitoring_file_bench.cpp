@@ -8,6 +8,8 @@
 #include "monitoring/shift_files/monitoring_file_reader.h"
 #include "monitoring/shift_files/monitoring_line_reader.h"
 
+#include "bench/ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,7 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -180,7 +182,24 @@ void BM_ReplayText(benchmark::State& state)
 }
 BENCHMARK(BM_ReplayText)->Unit(benchmark::kMillisecond);
 
-// As the live graph does it: the file opened and read, then replayed.
+// As the live shift graph reads its file every second after the first time:
+// into the one history it keeps, which keeps its room between reads.
+void BM_RereadText(benchmark::State& state)
+{
+    const std::string& text = ShiftText();
+    const ovra::MachineStateTable table;
+    ovra::MachineHistory history;
+    for (auto _ : state) {
+        history.ReuseAs(ovra::MachineHistory());
+        ovra::MachineStateTable copy = table;
+        ovra::ReplayMonitoringText(text, Inputs(), copy, history);
+        benchmark::DoNotOptimize(history);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_RereadText)->Unit(benchmark::kMillisecond);
+
+// The first read of a file: opened and read, then replayed into a new history.
 void BM_ReadFile(benchmark::State& state)
 {
     const std::filesystem::path& path = ShiftFile();
@@ -196,58 +215,25 @@ void BM_ReadFile(benchmark::State& state)
 }
 BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond);
 
-// Keeps the best per-iteration CPU time of every benchmark over its
-// repetitions: both sides run on one thread, and CPU time leaves out the
-// time other processes of a busy machine take.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
-                std::string name = run.benchmark_name();
-                if (const std::size_t repeats = name.find("/repeats:"); repeats != std::string::npos)
-                    name.erase(repeats);
-                auto [entry, added] = seconds_.try_emplace(name, seconds);
-                if (!added && seconds < entry->second)
-                    entry->second = seconds;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    const std::map<std::string, double>& Seconds() const { return seconds_; }
-
-private:
-    std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    // Repetitions in random order unless the command line says otherwise
-    // (later flags win): a change in the machine's load then hits every
-    // benchmark alike.
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=9";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, {repetitions, interleaving});
-    int count = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
+    std::vector<char*> storage;
+    ovra::bench::InitializeWithRepetitions(argc, argv, storage);
     ShiftFile();  // generate once, outside every timing
-    RatioReporter reporter;
+    ovra::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto& seconds = reporter.Seconds();
-    const auto floor = seconds.find("BM_SplitFloor");
-    if (floor != seconds.end() && floor->second > 0) {
+    const std::optional<double> floor = reporter.Median("BM_SplitFloor");
+    if (floor && *floor > 0) {
         const double megabytes = static_cast<double>(ShiftText().size()) / 1e6;
-        std::printf("\n%d lines, %.1f MB\n%-20s %10s %8s   (best CPU time of the repetitions)\n", kLines, megabytes, "run",
+        std::printf("\n%d lines, %.1f MB\n%-20s %10s %8s   (medians of the repetitions)\n", kLines, megabytes, "run",
                     "MB/s", "x floor");
-        for (const auto& [name, time] : seconds)
-            std::printf("%-20s %10.0f %8.2f\n", name.c_str(), megabytes / time, time / floor->second);
-        std::printf("target: replaying at most 3.00 x floor\n");
+        for (const auto& [name, times] : reporter.All()) {
+            if (const std::optional<double> time = reporter.Median(name))
+                std::printf("%-20s %10.0f %8.2f\n", name.c_str(), megabytes / *time, *time / *floor);
+        }
+        std::printf("target: re-reading (BM_RereadText) at most 3.00 x floor\n");
     }
     std::error_code ec;
     std::filesystem::remove(ShiftFile(), ec);

@@ -1,6 +1,7 @@
 #include "machines/history/machine_history.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace ovra {
@@ -128,13 +129,55 @@ bool MachineHistory::AddStatus(const MachineStatus& status, Ticks time, std::str
         only.count = count;
         only.comment = DuplicateText(comment);
     } else {
-        statuses.push_back({time, stored, count, DuplicateText(comment)});
+        statuses.push_back({time, stored, count, NewComment(comment)});
     }
 
     if (reset_part_count_on_setup != 0 && previous.state.kind != StateKind::Setup &&
         stored.state.kind == StateKind::Setup)
         counts_since = LastChangeTime();
     return true;
+}
+
+std::string MachineHistory::NewComment(std::string_view comment)
+{
+    comment = TextBeforeNul(comment);
+    std::string text;
+    std::vector<std::string>& spare = spare_comments_.buffers;
+    if (comment.size() > text.capacity() && !spare.empty()) {
+        text = std::move(spare.back());
+        spare.pop_back();
+    }
+    text.assign(comment);
+    return text;
+}
+
+void MachineHistory::ReuseAs(MachineHistory&& fresh)
+{
+    std::vector<std::string> spare = std::move(spare_comments_.buffers);
+    for (StateRecord& record : statuses)
+        if (record.comment.capacity() > std::string().capacity())
+            spare.push_back(std::move(record.comment));
+
+    // Each series of `fresh` moves into this history's old vector.
+    const auto refill = [](auto& room, auto& series) {
+        room.clear();
+        room.insert(room.end(), std::make_move_iterator(series.begin()), std::make_move_iterator(series.end()));
+        series.swap(room);
+    };
+    auto statuses_room = std::move(statuses);
+    auto standards_room = std::move(standards);
+    auto overrides_room = std::move(overrides);
+    auto operators_room = std::move(operators);
+    auto sequences_room = std::move(operation_sequences);
+    auto jobs_room = std::move(job_numbers);
+    *this = std::move(fresh);
+    refill(statuses_room, statuses);
+    refill(standards_room, standards);
+    refill(overrides_room, overrides);
+    refill(operators_room, operators);
+    refill(sequences_room, operation_sequences);
+    refill(jobs_room, job_numbers);
+    spare_comments_.buffers = std::move(spare);
 }
 
 bool MachineHistory::AddCycleStandard(const CycleStandard& standard, Ticks time)

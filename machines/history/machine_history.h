@@ -106,6 +106,12 @@ public:
     // The packed form some callers keep: rejected in the low 32 bits.
     void AddPartCounts(std::uint64_t packed);
     void SetCarriedCounters(const CarriedCounters& counts) { carried_counts = counts; }
+    // Becomes `fresh` but keeps this history's room: the capacity of its
+    // series and the buffers of its status comments. A view that reads the
+    // same shift file again every second replays into one history this way;
+    // the next replay then neither regrows a series nor allocates a comment
+    // that a kept buffer holds.
+    void ReuseAs(MachineHistory&& fresh);
 
     // --- correcting ---
 
@@ -170,9 +176,27 @@ public:
     friend bool operator==(const MachineHistory&, const MachineHistory&) = default;
 
 private:
+    // Buffers of the comments of records that ReuseAs dropped. A copy of a
+    // history starts without any, and they never make two histories unequal.
+    class SpareComments {
+    public:
+        SpareComments() = default;
+        SpareComments(const SpareComments&) {}
+        SpareComments& operator=(const SpareComments&) { return *this; }
+        SpareComments(SpareComments&&) = default;
+        SpareComments& operator=(SpareComments&&) = default;
+        friend bool operator==(const SpareComments&, const SpareComments&) { return true; }
+
+        std::vector<std::string> buffers;
+    };
+
+    // A comment as a new record stores it, in a spare buffer when one is kept.
+    std::string NewComment(std::string_view comment);
     std::int32_t CountRecordRate(std::size_t skip_latest) const;
     // CurrentStatus with no record.
     MachineStatus StatusWithoutRecords() const;
+
+    SpareComments spare_comments_;
 };
 
 inline MachineStatus MachineHistory::CurrentStatus() const

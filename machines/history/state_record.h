@@ -33,6 +33,7 @@ struct StateRecord {
 // travel as NUL-terminated texts, and whatever follows the terminator is not
 // part of them).
 std::string DuplicateText(std::string_view text);
+std::string_view TextBeforeNul(std::string_view text);
 
 // Empties a status series.
 void ClearStateRecords(std::vector<StateRecord>& records);

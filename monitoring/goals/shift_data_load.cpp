@@ -166,7 +166,14 @@ void LoadEarlierSlot(ShiftSlotRowData& row, int slot, const MachineInputs& in, c
     }
 
     const Ticks run_start = StartOf(*run);
-    auto history = std::make_unique<MachineHistory>(run_start, in.heads, in.count_flags);
+    // A slot read before is read again into the history it has: its room and
+    // comment buffers are kept, which makes the re-read of a growing file
+    // cheaper than the first read.
+    std::unique_ptr<MachineHistory> history = std::move(row.histories[k]);
+    if (history)
+        history->ReuseAs(MachineHistory(run_start, in.heads, in.count_flags));
+    else
+        history = std::make_unique<MachineHistory>(run_start, in.heads, in.count_flags);
     history->AddCycleStandard(in.standard, run_start);
     bool read = false;
     if (!files.empty()) {

@@ -526,6 +526,41 @@ TEST_F(MonitoringFileReader, ReplayAgreesWithLineByLine)
     EXPECT_EQ(whole.table, single.table);
 }
 
+// The live graph reads its growing file again into the history it keeps: a
+// reused history, whose kept comment buffers are shorter or longer than the
+// new comments, must come out as a fresh one does.
+TEST_F(MonitoringFileReader, RereadIntoAReusedHistoryAgreesWithAFreshOne)
+{
+    const auto shift = [](int lines, std::size_t comment_length) {
+        std::string text = "03/05/24,06:00:00,_SH_START\n";
+        for (int i = 0; i < lines; ++i)
+            text += fmt::format("03/05/24,06:{:02}:{:02},{},{}{}\n", 1 + i / 60, i % 60, i % 2 ? "_CON" : "ALARM",
+                                std::string(comment_length + static_cast<std::size_t>(i % 5) * 9, 'a' + i % 26), i);
+        return text;
+    };
+    const auto fresh = [] { return MachineHistory(At(6, 0), HeadCommands{}, PartCountFlags{}); };
+    const auto replay = [](const std::string& text, MachineHistory& history) {
+        MachineStateTable table;
+        ReplayMonitoringText(text, FeedScale(), table, history);
+    };
+
+    MachineHistory kept = fresh();
+    for (const auto& [lines, comment_length] : {std::pair{300, 40}, {120, 70}, {500, 10}, {400, 90}, {0, 0}}) {
+        SCOPED_TRACE(lines);
+        const std::string text = shift(lines, comment_length);
+        kept.ReuseAs(fresh());
+        replay(text, kept);
+        MachineHistory expected = fresh();
+        replay(text, expected);
+        EXPECT_EQ(kept, expected);
+        ASSERT_EQ(kept.statuses.size(), expected.statuses.size());
+        for (std::size_t i = 0; i < kept.statuses.size(); ++i)
+            ASSERT_EQ(kept.statuses[i].comment, expected.statuses[i].comment) << i;
+    }
+    kept.ReuseAs(fresh());
+    EXPECT_EQ(kept, fresh());
+}
+
 // Times across the spring-forward night agree with FromLocalDateAndTime line
 // by line, though the reader keeps the start of each minute.
 TEST_F(MonitoringFileReader, LineTimesAcrossADaylightSavingChange)

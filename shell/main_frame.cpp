@@ -13,6 +13,7 @@
 #include "platform/ui/window_message.h"
 #include "remote/remote_server_client.h"
 #include "shell/application_title.h"
+#include "shell/explorer/dir_window.h"
 #include "shell/frame/bitmap_client.h"
 #include "shell/frame/frame_command_ids.h"
 #include "shell/frame/frame_command_map.h"
@@ -149,7 +150,14 @@ CMainFrame::~CMainFrame()
     delete backplot_toolbar_;
     delete edit_toolbar_;
     delete status_bar_;
+    if (CDirWindow* explorer_window = ExplorerWindow())
+        explorer_window->SaveStateFile();
     delete explorer_;
+}
+
+CDirWindow* CMainFrame::ExplorerWindow() const
+{
+    return explorer_ != nullptr ? qobject_cast<CDirWindow*>(explorer_->widget()) : nullptr;
 }
 
 bool CMainFrame::OnCreate()
@@ -178,13 +186,17 @@ bool CMainFrame::OnCreate()
     explorer_ = new QDockWidget(QStringLiteral("Explorer View"), this);
     SetControlId(explorer_, kExplorerBarId);
     explorer_->setAllowedAreas(Qt::AllDockWidgetAreas);
-    explorer_->setWidget(new QWidget(explorer_));
+    auto* explorer_window = new CDirWindow(this, explorer_, [this](const std::filesystem::path& path) {
+        if (services_.app != nullptr)
+            services_.app->OpenEditorDocument(path, 0);
+    });
     explorer_->resize(200, 480);
     addDockWidget(Qt::LeftDockWidgetArea, explorer_);
     // Hidden until the explorer restores its state: an empty bar helps nobody.
     explorer_->hide();
     if (services_.folders != nullptr)
         explorer_state_file_ = services_.folders->GetSetupFolder() / "Explorer.sys";
+    explorer_window->SetStateFile(explorer_state_file_);
 
     // 7. The indicator panes in black, with their first texts.
     status_bar_->SetPaneColor(1, Qt::black);
@@ -289,6 +301,9 @@ void CMainFrame::LoadWindowPlacement()
     addToolBar(Qt::RightToolBarArea, monitoring_toolbar_);
     for (CToolBarHighColor* bar : {edit_toolbar_, backplot_toolbar_, monitoring_toolbar_})
         bar->hide();
+    // The explorer where "Explorer.sys" puts it; at the top without it.
+    if (CDirWindow* explorer_window = ExplorerWindow(); explorer_window != nullptr && !explorer_window->LoadStateFile())
+        explorer_window->DockAtTop();
 
     // The file keeps the outer rectangle; the frame's border is taken off.
     const QSize border = frameGeometry().size() - geometry().size();
@@ -522,6 +537,19 @@ void CMainFrame::InsertMenu(FrameMenuBar bar, int position, QMenu* menu)
 void CMainFrame::OnToggleToolbar(int command)
 {
     if (command == command_id::kToggleExplorer) {
+        CDirWindow* explorer_window = ExplorerWindow();
+        if (!explorer_->isVisible() && explorer_window != nullptr) {
+            // The tree is read at the first show only; the options at every show.
+            const StationSettings* settings = services_.settings;
+            if (!explorer_shown_once_) {
+                explorer_shown_once_ = true;
+                explorer_window->RefreshTree();
+                explorer_window->SetTreeFolder(settings != nullptr ? settings->EditorDefaultFolder
+                                                                   : std::filesystem::path());
+            }
+            explorer_window->ApplyExplorerOptions(settings != nullptr ? settings->editor_options.Explorer
+                                                                      : ExplorerOptions());
+        }
         explorer_->setVisible(!explorer_->isVisible());
         RecalcToolbarLayout();
         return;

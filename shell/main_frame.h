@@ -32,6 +32,7 @@ class AppPathConfiguration;
 class CBitmapClient;
 class CChildFrame;
 class CDashboardWnd;
+class CDirWindow;
 class COVRADNCApp;
 class DashboardRegistry;
 class FrameStation;
@@ -101,6 +102,8 @@ public:
     CToolBarHighColor* BackplotToolbar() const { return backplot_toolbar_; }
     CToolBarHighColor* MonitoringToolbar() const { return monitoring_toolbar_; }
     QDockWidget* ExplorerBar() const { return explorer_; }
+    // The explorer inside the dock.
+    CDirWindow* ExplorerWindow() const;
     // "Explorer.sys" in "_SETUP": where the explorer keeps its state.
     const std::filesystem::path& ExplorerStateFile() const { return explorer_state_file_; }
 
@@ -261,6 +264,7 @@ private:
     std::unique_ptr<FrameCommandMap> commands_;
     QDockWidget* explorer_ = nullptr;
     std::filesystem::path explorer_state_file_;
+    bool explorer_shown_once_ = false;  // the explorer's tree is read at its first show
     bool preview_ = false;
     std::pair<int, int> caret_{0, 0};  // the last caret and insert mode asked for
     bool overwrite_ = false;

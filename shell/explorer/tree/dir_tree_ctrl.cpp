@@ -30,7 +30,8 @@ QString DisplayName(const std::string& name)
 
 QTreeWidgetItem* MakeItem(const std::string& name, bool is_folder, bool with_placeholder)
 {
-    auto* item = new QTreeWidgetItem(QStringList{DisplayName(name)});
+    auto* item = new QTreeWidgetItem();
+    item->setText(0, DisplayName(name));
     item->setData(0, kNativeNameRole, QByteArray(name.data(), static_cast<qsizetype>(name.size())));
     item->setData(0, kFolderRole, is_folder);
     if (with_placeholder)

@@ -1,6 +1,7 @@
 // The dashboard kinds the frame's launcher shows: one line a kind, made with
 // the frame as the receiver of the dashboards' clicks.
 #include "monitoring/table_dashboard/table_dashboard_wnd.h"
+#include "shell/dashboard_hosting/shop_floor_dashboard_kind.h"
 #include "shell/dashboard_hosting/table_dashboard_kinds.h"
 #include "shell/dashboard_hosting/timeline_dashboard_kind.h"
 #include "shell/frame/frame_station.h"
@@ -19,6 +20,8 @@ void AddFrameDashboardKinds(CMainFrame& frame, FrameStation& station)
     TableDashboardServices table{services.folders, &station.Machines(), settings, &frame};
     station.Launcher().AddKind(DetailedDashboardKind(table));
     station.Launcher().AddKind(TimelineDashboardKind({services.folders, &station.Machines(), settings}));
+    const GraphColorSettings* colors = services.settings != nullptr ? &services.settings->graph_colors : nullptr;
+    station.Launcher().AddKind(ShopFloorDashboardKind({services.folders, &station.Machines(), settings, colors, &frame}));
 }
 
 }  // namespace ovra

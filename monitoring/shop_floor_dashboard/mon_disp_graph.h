@@ -79,6 +79,8 @@ public:
     StateLegend CollectLegend();
 
     Rect ClientRect() const;
+    // Draws the client area (the canvas's paint; benchmarks record it).
+    void Render(Canvas& canvas, const Rect& client);
     // What the window paints, into an image of its client size.
     QImage RenderImage();
 
@@ -99,7 +101,6 @@ protected:
 private:
     friend class ShopFloorCanvas;
 
-    void Render(Canvas& canvas, const Rect& client);
     void DrawMachineIcon(Canvas& canvas, std::size_t slot);
     void PlaceChildren();
     void ScaleChanged();

@@ -4,6 +4,7 @@
 #include "monitoring/dashboards/dashboard_registry.h"
 #include "monitoring/department_dashboard/mon_disp_department.h"
 #include "monitoring/detailed_dashboard/mon_disp_detailed.h"
+#include "monitoring/shop_floor_dashboard/mon_disp_graph.h"
 #include "monitoring/timeline_dashboard/mon_disp_timeline.h"
 #include "nc/text_edit_document.h"
 #include "shell/dashboard_hosting/dashboard_host.h"
@@ -73,6 +74,22 @@ TEST_F(FrameMonitoringCommands, TimelineAndDepartmentDashboardsOpenFromTheirComm
     EXPECT_NE(dynamic_cast<CMonDispDepartment*>(windows[1].get()), nullptr);
     EXPECT_EQ(app->GetDashboardRegistry().Count(), 2u);
     windows[1]->close();
+    windows[0]->close();
+    EXPECT_EQ(app->GetDashboardRegistry().Count(), 0u);
+}
+
+TEST_F(FrameMonitoringCommands, ShopFloorDashboardOpensFromItsCommand)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance());
+    CMainFrame& frame = *app->MainFrame();
+    ASSERT_NE(frame.Station(), nullptr);
+    EXPECT_TRUE(frame.CommandState(32965).enabled);
+    EXPECT_TRUE(frame.ExecuteCommand(32965));
+    const auto& windows = frame.Station()->Host().Windows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_NE(dynamic_cast<CMonDispGraph*>(windows[0].get()), nullptr);
+    EXPECT_EQ(app->GetDashboardRegistry().Count(), 1u);
     windows[0]->close();
     EXPECT_EQ(app->GetDashboardRegistry().Count(), 0u);
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/qt_text.h"
 #include "tests/monitoring/timeline_dashboard/timeline_machines.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/ui/golden_image.h"
 #include "tests/support/ui/qt_application.h"
 #include "tests/support/ui/scripted_services.h"
 
@@ -309,13 +310,9 @@ TEST_F(MonDispGraphTest, ChangesRepaintAndARelayoutMakesTheFontAgain)
     EXPECT_FALSE(more->RenderImage().isNull());
 }
 
-TEST_F(MonDispGraphTest, ScreenshotForReview)
+TEST_F(MonDispGraphTest, TheWindowAsAUserSeesIt)
 {
-    const char* out = std::getenv("OVRA_SHOP_FLOOR_PNG");
-    if (out == nullptr) {
-        GTEST_SKIP() << "set OVRA_SHOP_FLOOR_PNG to a file to save the window's picture";
-    }
-    // A floor plan drawn by the test: grey hall, two bays.
+    // A floor plan drawn by the test: a grey hall, four bays and an aisle.
     QImage hall(1280, 960, QImage::Format_RGB32);
     hall.fill(QColor(214, 214, 206));
     for (int y = 0; y < 960; ++y) {
@@ -332,7 +329,17 @@ TEST_F(MonDispGraphTest, ScreenshotForReview)
                    R"({"multiplier":15,"machines":[[],[{"position":[0.3,0.25]}],[{},{},{},{"position":[0.7,0.7]}]]})");
     const auto window = Open();
     SetClientSize(*window, 800, 560);
-    window->grab().save(QString::fromUtf8(out));
+    const QImage image = test::GrabWidgetImage(*window);
+    EXPECT_EQ(image.size(), window->size());
+    const Rect picture = window->Model().ImageRect();
+    for (const std::size_t slot : {kMill, kLathe}) {
+        const Rect square = window->Model().IconSquareOf(slot);
+        EXPECT_EQ(square.Width(), 49);
+        EXPECT_TRUE(picture.Contains(square.TopLeft()) && picture.Contains({square.right - 1, square.bottom - 1}));
+    }
+    if (const char* where = std::getenv("OVRA_SAVE_GRABS")) {
+        image.save(QString::fromUtf8(where) + QStringLiteral("/shop_floor_dashboard.png"));
+    }
 }
 
 }  // namespace

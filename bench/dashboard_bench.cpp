@@ -18,6 +18,11 @@
 //     and its repaint at 800 x 600 (the whole content, 144 tiles) against the
 //     floor of (a).
 //
+// (d) The Shop-floor Dashboard: the 128 machines of server 0 as state pies
+//     over a 1280 x 960 picture, one repaint at 1920 x 1080 against the floor
+//     of (a) with the picture drawn scaled, the pies as QPainter pies and the
+//     discs as ellipses.
+//
 // Windows are added here as they come; for now the Detailed Dashboard, with
 // all 128 rows on the screen (the most any paint reads) and with 32, and the
 // all-machines display.
@@ -33,6 +38,7 @@
 #include "monitoring/dashboards/dashboard_event.h"
 #include "monitoring/dashboards/dashboard_registry.h"
 #include "monitoring/detailed_dashboard/mon_disp_detailed.h"
+#include "monitoring/shop_floor_dashboard/mon_disp_graph.h"
 #include "platform/core/drawing/recording_canvas.h"
 #include "platform/ui/color_conversion.h"
 #include "platform/ui/drawing/drawing_conversion.h"
@@ -48,6 +54,7 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <fmt/format.h>
 
 #include <cstdio>
@@ -216,14 +223,36 @@ struct FloorLine {
 struct FloorEdge {
     QRect rect;
 };
-using FloorStep = std::variant<FloorFill, FloorText, FloorLine, FloorEdge>;
+// A pie or a whole ellipse (span 5760) in the pen and brush colours; angles in
+// sixteenths of a degree, as QPainter takes them.
+struct FloorPie {
+    QRect rect;
+    int start = 0;
+    int span = 5760;
+    QColor pen;
+    QColor brush;
+};
+struct FloorImage {
+    QRect rect;
+};
+using FloorStep = std::variant<FloorFill, FloorText, FloorLine, FloorEdge, FloorPie, FloorImage>;
 
 struct FloorPicture {
     QColor background;
     QFont font;
     QColor edge[4];
+    QImage image;  // what FloorImage steps draw
     std::vector<FloorStep> steps;
 };
+
+// The angle of `p` about the rectangle's centre, counter-clockwise from 3
+// o'clock, in sixteenths of a degree.
+int AngleOf(const Rect& rect, Point p)
+{
+    const double dx = p.x - (rect.left + rect.right) / 2.0;
+    const double dy = (rect.top + rect.bottom) / 2.0 - p.y;
+    return static_cast<int>(std::lround(std::atan2(dy, dx) * 180.0 / 3.14159265358979 * 16.0));
+}
 
 // The window's paint as bare QPainter steps: what its cells draw, recorded
 // once, with every string, colour and rectangle made ahead.
@@ -263,6 +292,23 @@ FloorPicture FloorFromRecording(const RecordingCanvas& recording, ColorRef backg
                                                   QString::fromStdU16String(call.text)});
             }
             break;
+        case CanvasVerb::kEllipse:
+            picture.steps.push_back(FloorPie{ToQRect(call.rect), 0, 5760, ToQColor(call.state.pen.color),
+                                             ToQColor(call.state.brush.color)});
+            break;
+        case CanvasVerb::kPie: {
+            const int start = AngleOf(call.rect, call.points[0]);
+            int span = AngleOf(call.rect, call.points[1]) - start;
+            if (span <= 0) {
+                span += 5760;
+            }
+            picture.steps.push_back(FloorPie{ToQRect(call.rect), start, span, ToQColor(call.state.pen.color),
+                                             ToQColor(call.state.brush.color)});
+            break;
+        }
+        case CanvasVerb::kStretchImage:
+            picture.steps.push_back(FloorImage{ToQRect(call.rect)});
+            break;
         case CanvasVerb::kTextOut:
             picture.steps.push_back(FloorText{ToQRect(call.rect), Qt::AlignLeft | Qt::AlignTop,
                                               ToQColor(call.state.text_color), QString::fromStdU16String(call.text)});
@@ -301,6 +347,17 @@ void PaintFloor(QImage& image, const FloorPicture& picture)
             painter.drawLine(line->from, line->to);
         } else if (const auto* edge = std::get_if<FloorEdge>(&step)) {
             DrawFloorEdge(painter, edge->rect, picture.edge);
+        } else if (const auto* pie = std::get_if<FloorPie>(&step)) {
+            painter.setPen(pie->pen);
+            painter.setBrush(pie->brush);
+            if (pie->span == 5760) {
+                painter.drawEllipse(pie->rect);
+            } else {
+                painter.drawPie(pie->rect, pie->start, pie->span);
+            }
+        } else if (const auto* image = std::get_if<FloorImage>(&step)) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            painter.drawImage(image->rect, picture.image);
         }
     }
 }
@@ -447,6 +504,70 @@ void BM_MachineDisplayFloor(benchmark::State& state)
 }
 BENCHMARK(BM_MachineDisplayFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// (d) The Shop-floor Dashboard: 128 icons in a grid over the floor picture.
+std::unique_ptr<CMonDispGraph> OpenShopFloor()
+{
+    Station& s = TheStation();
+    QImage hall(1280, 960, QImage::Format_RGB32);
+    hall.fill(QColor(214, 214, 206));
+    const std::filesystem::path picture = s.folder / "hall.bmp";
+    hall.save(QString::fromStdString(picture.string()), "BMP");
+    std::ofstream(s.folder / "GBKGND.sys", std::ios::binary) << picture.string() << "\n";
+    std::string machines;
+    for (unsigned group = 0; group < 16; ++group) {
+        machines += group == 0 ? "[" : ",[";
+        for (unsigned channel = 0; channel < 8; ++channel) {
+            machines += fmt::format("{}{{\"position\":[{},{}]}}", channel == 0 ? "" : ",", (group + 0.5) / 16,
+                                    (channel + 0.5) / 8);
+        }
+        machines += "]";
+    }
+    std::ofstream(s.folder / "_SETUP" / "mgpos.json", std::ios::binary)
+        << fmt::format(R"({{"machines":[{}],"multiplier":10}})", machines);
+    auto window = std::make_unique<CMonDispGraph>(
+        ShopFloorDashboardServices{s.paths.get(), &s.registry, &s.settings, nullptr, nullptr});
+    window->show();
+    window->Initialize();
+    window->resize(kWidth, kHeight);
+    QApplication::processEvents();
+    return window;
+}
+
+void BM_ShopFloorRepaint(benchmark::State& state)
+{
+    ScopedClockOverride clock(TheStation().clock);
+    auto window = OpenShopFloor();
+    // The client area below the menu bar: what every repaint draws.
+    QWidget& canvas = window->CanvasArea();
+    QImage image(canvas.size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        canvas.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    if (const char* where = std::getenv("OVRA_SAVE_GRABS")) {
+        image.save(QString::fromStdString(fmt::format("{}/dashboard_bench_shop_floor.png", where)));
+    }
+}
+BENCHMARK(BM_ShopFloorRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ShopFloorFloor(benchmark::State& state)
+{
+    ScopedClockOverride clock(TheStation().clock);
+    auto window = OpenShopFloor();
+    RecordingCanvas recording;
+    window->Render(recording, window->ClientRect());
+    FloorPicture picture = FloorFromRecording(recording, 0xFFFFFF, window->LabelFont());
+    picture.image = QImage(1280, 960, QImage::Format_RGB32);
+    picture.image.fill(QColor(214, 214, 206));
+    QImage image(window->CanvasArea().size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        PaintFloor(image, picture);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["steps"] = static_cast<double>(picture.steps.size());
+}
+BENCHMARK(BM_ShopFloorFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void PrintRatio(const bench::MedianReporter& reporter, const char* what, const std::string& ours,
                 const std::string& floor, const char* target)
 {
@@ -480,6 +601,8 @@ int main(int argc, char** argv)
                "BM_MachineDisplayRebuildFloor/real_time", "target <= 2");
     PrintRatio(reporter, "(c) all-machines display repaint, 800 x 600", "BM_MachineDisplayRepaint/real_time",
                "BM_MachineDisplayFloor/real_time", "target <= 2");
+    PrintRatio(reporter, "(d) Shop-floor Dashboard repaint, 128 icons, 1920 x 1080", "BM_ShopFloorRepaint/real_time",
+               "BM_ShopFloorFloor/real_time", "target <= 2");
     benchmark::Shutdown();
     std::filesystem::remove_all(TheStation().folder);
     return 0;

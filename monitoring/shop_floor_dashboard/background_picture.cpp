@@ -76,4 +76,12 @@ CanvasImage LoadBackgroundPicture(const std::filesystem::path& file)
     return ToCanvasImage(picture);
 }
 
+CanvasImage ScaledPicture(const CanvasImage& picture, int width, int height)
+{
+    if (picture.IsNull() || width <= 0 || height <= 0) {
+        return {};
+    }
+    return ToCanvasImage(WrapAsQImage(picture).scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
 }  // namespace ovra

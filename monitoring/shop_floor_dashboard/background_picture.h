@@ -26,4 +26,9 @@ bool WriteBackgroundPath(const std::filesystem::path& program_folder, const std:
 // of exhausting memory. Null when the file is missing or not a whole bitmap.
 CanvasImage LoadBackgroundPicture(const std::filesystem::path& file);
 
+// The picture smoothly scaled to width x height, made once a size so that
+// each repaint copies it instead of filtering the whole picture again. Null
+// for a null picture or a size without area.
+CanvasImage ScaledPicture(const CanvasImage& picture, int width, int height);
+
 }  // namespace ovra

@@ -146,6 +146,7 @@ void CMonDispGraph::LoadBackground()
 {
     const AppPathConfiguration& folders = *services_.folders;
     background_ = LoadBackgroundPicture(ReadBackgroundPath(folders.GetRootOr({}), folders.GetSetupFolder()));
+    scaled_background_ = CanvasImage();
 }
 
 void CMonDispGraph::Initialize()
@@ -228,6 +229,7 @@ void CMonDispGraph::OnSelectBackground()
         return;
     }
     background_ = CanvasImage();
+    scaled_background_ = CanvasImage();
     background_ = LoadBackgroundPicture(QStringToPath(path));
     if (background_.IsNull()) {
         Repaint();
@@ -251,6 +253,7 @@ void CMonDispGraph::SaveLayout()
     layout.bottom = frame.top() + frame.height();
     WriteShopFloorLayout(LayoutFile(), layout);
     background_ = CanvasImage();
+    scaled_background_ = CanvasImage();
 }
 
 StateLegend CMonDispGraph::CollectLegend()
@@ -309,7 +312,10 @@ void CMonDispGraph::Render(Canvas& canvas, const Rect& client)
     const Rect image = FitPicture(client, legend_height, picture);
     model_.SetImageRect(image);
     if (picture) {
-        canvas.StretchImage(background_, image);
+        if (scaled_background_.Width() != image.Width() || scaled_background_.Height() != image.Height()) {
+            scaled_background_ = ScaledPicture(background_, image.Width(), image.Height());
+        }
+        canvas.StretchImage(scaled_background_.IsNull() ? background_ : scaled_background_, image);
     }
 
     for (std::size_t slot = 0; slot < ShopFloorLayout::kSlotCount; ++slot) {

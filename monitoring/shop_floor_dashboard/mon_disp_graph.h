@@ -112,6 +112,7 @@ private:
     ShopFloorDashboardServices services_;
     ShopFloorDashboardModel model_;
     CanvasImage background_;
+    CanvasImage scaled_background_;  // background_ at the last image rectangle's size
     Font font_;
     QMenuBar* menu_bar_;
     QAction* scale_action_ = nullptr;

@@ -35,6 +35,13 @@ TEST(BackgroundPicture, OnlyWholeBitmapsLoad)
     EXPECT_EQ(loaded.Height(), 48);
     EXPECT_FALSE(LoadBackgroundPicture(SavePicture(dir, "FLOOR.BMP", 8, 8, "BMP")).IsNull());
 
+    const CanvasImage scaled = ScaledPicture(loaded, 32, 24);
+    EXPECT_EQ(scaled.Width(), 32);
+    EXPECT_EQ(scaled.Height(), 24);
+    EXPECT_EQ(scaled.PixelAt(16, 12), loaded.PixelAt(32, 24));
+    EXPECT_TRUE(ScaledPicture(loaded, 0, 24).IsNull());
+    EXPECT_TRUE(ScaledPicture(CanvasImage(), 32, 24).IsNull());
+
     // A PNG renamed to ".bmp", a bitmap cut short, a folder, nothing at all.
     const auto png = SavePicture(dir, "floor_png.bmp", 64, 48, "PNG");
     std::string bytes = test::TempDir::ReadFile(bitmap);

@@ -139,8 +139,11 @@ std::array<bool, ShopFloorLayout::kSlotCount> ShownSlots(const std::vector<std::
     std::array<bool, ShopFloorLayout::kSlotCount> shown{};
     for (const std::string& line : lines) {
         MachineSpecifier machine;
-        if (line.find(',') != std::string::npos) {
-            machine = MachineSpecifier::FromPacked(SplitMonitoringListLine(line, registry).machine);
+        if (const std::size_t comma = line.find(','); comma != std::string::npos) {
+            // The name plays no part, so a line that starts like a title
+            // still gives its group and channel.
+            const std::string numbers = "x" + line.substr(comma);
+            machine = MachineSpecifier::FromPacked(SplitMonitoringListLine(numbers, registry).machine);
         } else if (!line.empty()) {
             // Every line without a comma is a name here, titles too: they
             // normally match no machine.

@@ -167,6 +167,7 @@ TEST_F(ShopFloorListTest, LinesShowTheSlotsTheyName)
         {"IDLE 11", {}},         // not monitored
         {"OTHER SERVER", {}},    // another server's machine has no slot
         {"_MT_MILL 10", {}},     // a title is looked up as a name
+        {"_ST_Cell,4,5", {Slot(4, 5)}},  // with a comma it is a machine whatever its name
         {"", {}},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/print/print_piece.h"
 #include "nc/editor_colors.h"
 #include "nc/editor_print_options.h"
 #include "nc/text_edit_document.h"
@@ -23,6 +24,7 @@
 class QDialog;
 class QMenu;
 class QMimeData;
+class QPrinter;
 class QScrollBar;
 class QTimer;
 
@@ -30,6 +32,7 @@ namespace ovra {
 
 class Canvas;
 class CanvasWidget;
+struct PrintInfo;
 class ScrollBarAdapter;
 class TextEditViewGeometry;
 enum class DragResult;
@@ -42,14 +45,6 @@ inline constexpr unsigned kMsgEditorScrollSync = 30010;
 inline constexpr ColorRef kCompareChangedBackground = 0x82FFFF;
 inline constexpr ColorRef kCompareOnlyInFirstBackground = 0xC8FFC8;
 inline constexpr ColorRef kCompareOnlyInSecondBackground = 0xC8C8FF;
-
-// One printed stretch of a line: what printing wraps a long line into.
-struct PrintPiece {
-    std::size_t line = 0;
-    std::size_t start = 0;    // column
-    std::size_t length = 0;   // characters
-    std::vector<ColorRun> runs;   // start columns relative to the line
-};
 
 // The editor's view of one document: its lines with syntax colours, a left
 // margin with line numbers, bookmark boxes and compare symbols, the selection
@@ -153,6 +148,22 @@ public:
     const ScrollModel& HorizontalModel() const { return horizontal_; }
     // The font the view draws with, made from m_EditorFont.
     const Font& EditorFont() const { return editor_font_; }
+
+    // --- printing (editor/view/text_edit_view_print.cpp) ---
+    // Offers the selection when there is one, preset, and shows the print
+    // dialog for `printer`; true when the user chose to print.
+    bool OnPreparePrinting(PrintInfo& info, QPrinter& printer);
+    // On a canvas in tenths of a millimetre: the page layout, the pieces of
+    // the lines to print (the selection's whole lines or all) and the pages.
+    void OnBeginPrinting(Canvas& canvas, PrintInfo& info);
+    // Draws page info.current_page.
+    void OnPrint(Canvas& canvas, PrintInfo& info);
+    void OnEndPrinting();
+    // The paper less the margins, in tenths of a millimetre.
+    Rect PrintableRect(int page_width_mm, int page_height_mm) const;
+    // The font printing selects, made from m_PrinterFont (10 points when its
+    // height is 0).
+    Font PrinterFont() const;
 
     // --- caret ---
     // Puts the caret at the position (gray: the dotted caret of a drop) and

@@ -22,6 +22,7 @@
 #include "shell/startup/single_instance.h"
 
 #include <QApplication>
+#include <QPrinter>
 #include <QTimer>
 
 namespace ovra {
@@ -106,6 +107,13 @@ int COVRADNCApp::Run()
     if (!InitInstance())
         return second_start_ ? 0 : 1;
     return QApplication::exec();
+}
+
+QPrinter& COVRADNCApp::Printer()
+{
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
 }
 
 void COVRADNCApp::OnIdle()

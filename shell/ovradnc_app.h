@@ -12,6 +12,7 @@
 #include <vector>
 
 class QApplication;
+class QPrinter;
 class QSettings;
 class QTimer;
 
@@ -98,6 +99,9 @@ public:
 
     // --- what the application owns ---
     CMainFrame* MainFrame() const { return main_frame_.get(); }
+    // The application's one printer: what Print Setup chose, and what the
+    // print commands print on. Made on first use.
+    QPrinter& Printer();
     // The live dashboards: made with the application, gone after the frame.
     DashboardRegistry& GetDashboardRegistry() const { return *dashboard_registry_; }
     // The department dashboard's departments: refilled from "Departments.json"
@@ -164,6 +168,7 @@ private:
     std::shared_ptr<SerialConnectionManager> serial_manager_;
     std::shared_ptr<RemoteServerClient> remote_client_;
     std::unique_ptr<CalculatorWindows> calculator_windows_;
+    std::unique_ptr<QPrinter> printer_;
 };
 
 }  // namespace ovra

@@ -4,6 +4,8 @@
 #include "editor/view/text_edit_view.h"
 #include "platform/ui/drawing/qt_canvas.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/print_service.h"
+#include "platform/ui/service.h"
 
 #include <QPageLayout>
 #include <QPainter>
@@ -71,6 +73,29 @@ bool PrintEditViewReporting(TextEditView& view, QPrinter& printer, PrintInfo& in
         break;
     }
     ShowMessageBox(QString::fromLatin1(message), MessageButtons::Ok, MessageIcon::Warning, &view);
+    return false;
+}
+
+bool RunPrintCommand(TextEditView& view, QPrinter& printer, PrintCommand command)
+{
+    PrintInfo info;
+    switch (command) {
+    case PrintCommand::kPrint:
+        if (!view.OnPreparePrinting(info, printer))
+            return false;
+        return PrintEditViewReporting(view, printer, info);
+    case PrintCommand::kPrintDirect:
+        return PrintEditViewReporting(view, printer, info);
+    case PrintCommand::kPreview:
+        CurrentService<PrintService>().ShowPreview(
+            printer,
+            [&view](QPrinter& target) {
+                PrintInfo preview;
+                PrintEditView(view, target, preview);
+            },
+            &view);
+        return true;
+    }
     return false;
 }
 

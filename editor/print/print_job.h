@@ -25,4 +25,13 @@ PrintJobResult PrintEditView(TextEditView& view, QPrinter& printer, PrintInfo& i
 // "Printing failed."). True when printed.
 bool PrintEditViewReporting(TextEditView& view, QPrinter& printer, PrintInfo& info);
 
+// The framework's print commands on an editor view.
+enum class PrintCommand {
+    kPrint,        // 57607: the print dialog (the selection preset when there is one), then the pages
+    kPrintDirect,  // 57608: every line on `printer` as it is set, no dialog
+    kPreview,      // 57609: the pages in the preview window
+};
+// True when pages went to the printer (the preview: when it was shown).
+bool RunPrintCommand(TextEditView& view, QPrinter& printer, PrintCommand command);
+
 }  // namespace ovra

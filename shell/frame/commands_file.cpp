@@ -1,12 +1,15 @@
 // CMainFrame: the commands of the "&File" menu that the frame handles.
 #include "editor/frame/child_frame.h"
 #include "editor/frame/document_commands.h"
+#include "editor/print/print_job.h"
 #include "shell/frame/bitmap_client.h"
 #include "shell/frame/frame_command_ids.h"
 #include "shell/frame/frame_command_map.h"
 #include "shell/main_frame.h"
+#include "shell/ovradnc_app.h"
 
 #include <QMdiArea>
+#include <QPrinter>
 
 namespace ovra {
 
@@ -31,6 +34,24 @@ void CMainFrame::RegisterFileCommands()
             [active, run = command.run] {
                 if (CChildFrame* frame = active())
                     run(*frame);
+            },
+            with_active);
+    }
+
+    // Print, direct print and preview of the active editor view, on the
+    // application's printer (a frame on its own keeps one of its own).
+    const auto printer = [this]() -> QPrinter& {
+        static QPrinter* const own = new QPrinter(QPrinter::HighResolution);  // lives to the end, as the frame's own
+        return services_.app != nullptr ? services_.app->Printer() : *own;
+    };
+    for (const auto& [id, command] : {std::pair{command_id::kFilePrint, PrintCommand::kPrint},
+                                     std::pair{command_id::kFilePrintDirect, PrintCommand::kPrintDirect},
+                                     std::pair{command_id::kFilePrintPreview, PrintCommand::kPreview}}) {
+        commands_->On(
+            id,
+            [active, printer, command] {
+                if (CChildFrame* frame = active(); frame != nullptr && frame->GetEditView() != nullptr)
+                    RunPrintCommand(*frame->GetEditView(), printer(), command);
             },
             with_active);
     }

@@ -34,7 +34,7 @@ Items FileItems(bool documents)
     if (documents) {
         items.insert(items.end(), {Item("&Close", id::kFileClose), Item("&Save", id::kFileSave),
                                    Item("Save &As...", id::kFileSaveAs), Separator(),
-                                   Item("&Print...", id::kFilePrint), Item("Print Pre&view", id::kFilePrintPreview),
+                                   Item("&Print \tCtrl+P", id::kFilePrint), Item("Print Pre&view\tShift+Alt+P", id::kFilePrintPreview),
                                    Item("Print Set&up...", id::kFilePrintSetup)});
     } else {
         items.insert(items.end(), {Separator(), Item("P&rint Setup...", id::kFilePrintSetup)});

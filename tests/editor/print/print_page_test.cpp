@@ -5,8 +5,8 @@
 #include "platform/core/drawing/recording_canvas.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui/qt_application.h"
+#include "tests/support/ui/scripted_print_service.h"
 
-#include <QFile>
 #include <QImage>
 #include <QPageSize>
 #include <QPrintPreviewWidget>
@@ -269,15 +269,7 @@ protected:
         printer_.setOutputFileName(QString::fromStdString((dir_.Path() / "out.pdf").string()));
     }
 
-    int PdfPages() const
-    {
-        QFile file(QString::fromStdString((dir_.Path() / "out.pdf").string()));
-        if (!file.open(QIODevice::ReadOnly))
-            return -1;
-        const QByteArray bytes = file.readAll();
-        return static_cast<int>(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
-                                bytes.count("/Type /Page>") + bytes.count("/Type /Page "));
-    }
+    int PdfPages() const { return test::CountPdfPages(dir_.Path() / "out.pdf"); }
 
     test::TempDir dir_;
     QPrinter printer_{QPrinter::HighResolution};
@@ -314,6 +306,14 @@ TEST_F(PrintToDeviceTest, MarginsWiderThanThePagePrintNothing)
     PrintInfo info;
     EXPECT_EQ(PrintEditView(view_, printer_, info), PrintJobResult::kNoRoom);
     EXPECT_EQ(info.max_page, 0);
+}
+
+TEST_F(PrintToDeviceTest, APrinterThatWillNotStartPrintsNothing)
+{
+    printer_.setOutputFileName(QString::fromStdString((dir_.Path() / "no such folder" / "out.pdf").string()));
+    PrintInfo info;
+    EXPECT_EQ(PrintEditView(view_, printer_, info), PrintJobResult::kStartFailed);
+    EXPECT_TRUE(view_.m_PrintPieces.empty());
 }
 
 }  // namespace

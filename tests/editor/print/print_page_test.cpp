@@ -264,6 +264,7 @@ protected:
     {
         SetText(Program(400));
         view_.m_Print = EditorPrintOptions{};
+        view_.m_Colors.ColorsOn = 1;
         printer_.setPageSize(QPageSize(QPageSize::A4));
         printer_.setOutputFormat(QPrinter::PdfFormat);
         printer_.setOutputFileName(QString::fromStdString((dir_.Path() / "out.pdf").string()));

@@ -102,6 +102,13 @@ void COVRADNCApp::OnSolver(int command_id)
     calculator_windows_->Open(command_id);
 }
 
+QPrinter& COVRADNCApp::Printer()
+{
+    if (printer_ == nullptr)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
 int COVRADNCApp::Run()
 {
     if (!InitInstance())

@@ -98,6 +98,9 @@ public:
     EditorDocumentTemplate& GetDocumentTemplate() const { return *document_template_; }
 
     // --- what the application owns ---
+    // The station's one printer: Print Setup changes it and every print and
+    // preview of the editor uses it. Made on first use.
+    QPrinter& Printer();
     CMainFrame* MainFrame() const { return main_frame_.get(); }
     // The application's one printer: what Print Setup chose, and what the
     // print commands print on. Made on first use.

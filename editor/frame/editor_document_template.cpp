@@ -81,7 +81,19 @@ TextEditDocument* EditorDocumentTemplate::OpenDocumentFile(const std::filesystem
         ShowMessageBox(Utf8ToQString(result.message), MessageButtons::Ok, MessageIcon::Warning);
         return nullptr;
     }
-    auto* frame = new CChildFrame(std::move(document), absolute);
+    return &AddFrame(std::move(document), absolute).GetDocument();
+}
+
+TextEditDocument* EditorDocumentTemplate::NewDocument()
+{
+    if (area_ == nullptr)
+        return nullptr;
+    return &AddFrame(std::make_unique<TextEditDocument>(), {}).GetDocument();
+}
+
+CChildFrame& EditorDocumentTemplate::AddFrame(std::unique_ptr<TextEditDocument> document, std::filesystem::path path)
+{
+    auto* frame = new CChildFrame(std::move(document), std::move(path));
     frame->SetDestroyHook([this](CChildFrame* gone) { Forget(gone); });
     frame->SetCloseHook([this] {
         if (frame_close_hook_)
@@ -92,7 +104,7 @@ TextEditDocument* EditorDocumentTemplate::OpenDocumentFile(const std::filesystem
     PlaceNewFrame(*frame, frames_.size() - 1);
     frame->show();
     area_->setActiveSubWindow(frame);
-    return &frame->GetDocument();
+    return *frame;
 }
 
 // New frames cascade from the top left corner, one title bar lower and

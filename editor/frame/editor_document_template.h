@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +54,9 @@ public:
     // read is reported in a message box.
     TextEditDocument* OpenDocumentFile(const std::filesystem::path& path);
 
+    // A new empty document without a file (File New) in a new child frame;
+    // null without an MDI area.
+    TextEditDocument* NewDocument();
     DocumentPosition GetFirstDocPosition() const;
     // The document at `position`, which then moves to the next one.
     TextEditDocument* GetNextDoc(DocumentPosition& position) const;
@@ -76,6 +80,7 @@ public:
 
 private:
     CChildFrame* FindOpenFile(const std::filesystem::path& path, const std::filesystem::path& canonical) const;
+    CChildFrame& AddFrame(std::unique_ptr<TextEditDocument> document, std::filesystem::path path);
     void PlaceNewFrame(CChildFrame& frame, std::size_t index) const;
     void Forget(CChildFrame* frame);
 

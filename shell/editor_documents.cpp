@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 #include <vector>
 
 namespace ovra {
@@ -50,7 +51,10 @@ TextEditDocument* AppEditorHost::GetActiveEditorDocument()
     return child == nullptr ? nullptr : &child->GetDocument();
 }
 
-void AppEditorHost::EndCompare() {}
+void AppEditorHost::EndCompare()
+{
+    app_.EndCompare();
+}
 
 TextEditDocument* AppEditorHost::OpenEditorDocument(const std::filesystem::path& path, int line)
 {
@@ -78,6 +82,33 @@ std::int64_t ModifiedTicks(const std::filesystem::path& path, bool& readable)
 }
 
 }  // namespace
+
+bool IsNonEditableProgramFile(const std::filesystem::path& path)
+{
+    const std::string name = path.filename().string();
+    if (name == "." || name == "..")
+        return false;
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return false;
+    std::string extension = name.substr(dot);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    return extension == ".EXE" || extension == ".COM" || extension == ".DLL";
+}
+
+TextPosition OpenCaretPosition(const TextEditDocument& document, std::int64_t line)
+{
+    const std::size_t count = document.LineCount();
+    if (count == 0)
+        return {};
+    const std::size_t last = count - 1;
+    const std::size_t last_length = document.GetLine(last).text.size();
+    const std::size_t wanted = line < 0 ? 0 : static_cast<std::size_t>(line);
+    if (wanted < last || (wanted == last && last_length > 0))
+        return {wanted, 0};
+    return {last, last_length};
+}
 
 void ApplySettingsToDocument(COVRADNCApp& app, TextEditDocument& document)
 {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "editor/host/editor_host.h"
+#include "nc/text_position.h"
+
+#include <cstdint>
 
 namespace ovra {
 
@@ -29,6 +32,17 @@ public:
 private:
     COVRADNCApp& app_;
 };
+
+// Programs the editor refuses: a last name ending ".EXE", ".COM" or ".DLL" in
+// any case. A name of "." or ".." has no extension.
+bool IsNonEditableProgramFile(const std::filesystem::path& path);
+inline constexpr const char* kNonEditableProgramMessage = ".EXE, .COM, and .DLL files cannot be edited";
+
+// Where a document opened at `line` (0 = the first) puts its caret: the
+// start of that line, held to the text; a line at or past the last one,
+// when the last line is empty or the line is past it, gives the end of the
+// text, so a caret is never put on a line that does not exist.
+TextPosition OpenCaretPosition(const TextEditDocument& document, std::int64_t line);
 
 // The station's editor settings into the document's edit view: colours, the
 // editor and printer fonts, the view options and the print block; then the

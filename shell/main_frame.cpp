@@ -116,6 +116,7 @@ CMainFrame::CMainFrame(Services services, QWidget* parent)
     RegisterAllMachinesCommands();
     RegisterMonitoringCommands();
     RegisterEditorCommands();
+    RegisterSettingsCommands();
     created_ = OnCreate();
 
     connect(client_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) {

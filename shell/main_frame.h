@@ -187,6 +187,10 @@ public:
     // Message 32989, wParam non-zero for small buttons.
     void OnMsgToolbarButtonSize(std::uintptr_t small, std::intptr_t);
     void OnHelpCommand();
+    // "Smart Compare (2 files)" (32861): the two documents side by side, the
+    // active one compared first; again: the marks are cleared.
+    void OnSmartCompare();
+    void OnUpdateSmartCompare(CommandUiState& state) const;
     // Message 30017, posted from outside the program: the close sequence.
     void OnMsgClose(std::uintptr_t, std::intptr_t);
     // Message 30018: every line of "DROPIN.TXT" into the PendingOpenSet; the
@@ -255,6 +259,7 @@ private:
     void RegisterAllMachinesCommands();
     void RegisterMonitoringCommands();
     void RegisterEditorCommands();
+    void RegisterSettingsCommands();
 
     Services services_;
     // The network thread's way to the frame (RemoteRoadUi).

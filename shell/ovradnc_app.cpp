@@ -116,30 +116,12 @@ int COVRADNCApp::Run()
     return QApplication::exec();
 }
 
-QPrinter& COVRADNCApp::Printer()
-{
-    if (!printer_)
-        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *printer_;
-}
-
 void COVRADNCApp::OnIdle()
 {
     for (const std::string& name : pending_open_->TakeAll()) {
         if (const std::optional<std::filesystem::path> path = OpenablePendingPath(name))
             OpenEditorDocument(*path, 0);
     }
-}
-
-TextEditDocument* COVRADNCApp::OpenEditorDocument(const std::filesystem::path& path, int /*line*/)
-{
-    TextEditDocument* document = document_template_->OpenDocumentFile(path);
-    if (document != nullptr) {
-        ApplySettingsToDocument(*this, *document);
-        if (const CChildFrame* frame = document_template_->FrameOf(*document))
-            recent_files_->Add(frame->PathName());
-    }
-    return document;
 }
 
 DocumentPosition COVRADNCApp::FirstDocumentPosition() const

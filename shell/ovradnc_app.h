@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,10 +87,24 @@ public:
     // Armed as a zero-time timer whenever the set gains names.
     void OnIdle();
 
-    // --- editor documents ---
-    // Opens the file in the editor, or activates it when it is open; null
-    // when it cannot be opened (the editor said why).
+    // --- editor documents (shell/ovradnc_app_editor.cpp) ---
+    // Every road into the editor ends here (command line, second start, a
+    // drop, the recent list, the explorer, File Open). Opens the file, or
+    // activates it when it is open, puts the caret on `line` (0 = first; see
+    // OpenCaretPosition) with the view centred on it, ends compare mode,
+    // applies the station's editor settings and lays the toolbars out. Null
+    // when it cannot be opened: ".EXE", ".COM" and ".DLL" files are refused
+    // with a message, and the editor reports a file it cannot read.
     TextEditDocument* OpenEditorDocument(const std::filesystem::path& path, int line);
+    // The explorer's double click: false when the path does not exist;
+    // otherwise the file waits for File Open, which is posted to the frame
+    // and opens it at `line` without its dialog.
+    bool OpenFromExplorer(const std::filesystem::path& path, int line);
+    bool HasQueuedExplorerFile() const { return queued_open_.has_value(); }
+    // The station's editor settings into one document (ApplySettingsToDocument).
+    void ApplyEditorSettings(TextEditDocument& document);
+    // Leaves the main frame's compare mode (an editor frame closed).
+    void EndCompare();
     DocumentPosition FirstDocumentPosition() const;
     TextEditDocument* GetNextDocument(DocumentPosition& position) const;
     std::size_t CountOpenDocuments() const;
@@ -102,9 +117,6 @@ public:
     // preview of the editor uses it. Made on first use.
     QPrinter& Printer();
     CMainFrame* MainFrame() const { return main_frame_.get(); }
-    // The application's one printer: what Print Setup chose, and what the
-    // print commands print on. Made on first use.
-    QPrinter& Printer();
     // The live dashboards: made with the application, gone after the frame.
     DashboardRegistry& GetDashboardRegistry() const { return *dashboard_registry_; }
     // The department dashboard's departments: refilled from "Departments.json"
@@ -133,6 +145,34 @@ public:
     void OnSolver(int command_id);
     void OnTable(int command_id) { OnSolver(command_id); }
     CalculatorWindows& GetCalculatorWindows() const { return *calculator_windows_; }
+
+    // --- the editor's station-wide commands (shell/ovradnc_app_editor.cpp) ---
+    // File "&New" (57600): after the settings password, an empty document
+    // with the station's settings.
+    void OnFileNew();
+    // File "&Open..." (57601): the explorer's queued file, else the "Open
+    // file" dialog (several files) in EditorDefaultFolder, which follows the
+    // last opened file while RememberEditorFolder is set.
+    void OnFileOpen();
+    // "Print Set&up..." (57606) on Printer().
+    void OnFilePrintSetup();
+    // A recent-file entry (0 = newest): opened at line 0; a file that is
+    // gone is reported and leaves the list.
+    void OnOpenRecentFile(std::size_t index);
+    // The View menu's editor options (1949, 32875, 32876, 32870, 32873,
+    // 32874, 32871): flips the option and passes it to every edit view.
+    void OnToggleEditorOption(int command_id);
+    // Whether the option's check mark shows.
+    bool EditorOptionChecked(int command_id) const;
+    // Settings, Fonts (32892 editor, 32893 printer, 32894 RS232 port window,
+    // 32896 dashboard): the font dialog on the stored font; on OK the font
+    // is stored (height in tenths of a point), the editor and printer fonts
+    // reach every edit view, and "C2Fonts.sys" is written.
+    void OnChooseFont(int command_id);
+    // Settings, "&Other options..." (32930): after the password, COptions on
+    // copies; on OK the print block reaches every edit view and
+    // "Margins.sys" is written.
+    void OnOtherOptions();
 
     // --- commands of the whole station (shell/ovradnc_app_commands.cpp) ---
     // Help, "&Version" (57664): the About box, modal.
@@ -172,6 +212,12 @@ private:
     std::shared_ptr<RemoteServerClient> remote_client_;
     std::unique_ptr<CalculatorWindows> calculator_windows_;
     std::unique_ptr<QPrinter> printer_;
+    // The explorer's file waiting for File Open.
+    struct QueuedOpen {
+        std::filesystem::path path;
+        int line = 0;
+    };
+    std::optional<QueuedOpen> queued_open_;
 };
 
 }  // namespace ovra

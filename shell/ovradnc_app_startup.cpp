@@ -127,6 +127,7 @@ bool COVRADNCApp::CreateMainFrame()
     if (!main_frame_->IsCreated())
         return false;
     document_template_->SetMdiArea(main_frame_->MdiArea());
+    document_template_->SetFrameCloseHook([this] { EndCompare(); });
     main_frame_->LoadWindowPlacement();
     // Files changed by another program are asked about when the station comes back.
     main_frame_->SetActivateHandler([this] { CheckChangedDocuments(*this); });

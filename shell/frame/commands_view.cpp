@@ -2,6 +2,7 @@
 #include "shell/frame/frame_command_ids.h"
 #include "shell/frame/frame_command_map.h"
 #include "shell/main_frame.h"
+#include "shell/ovradnc_app.h"
 #include "shell/settings/station_settings.h"
 
 namespace ovra {
@@ -24,6 +25,16 @@ void CMainFrame::RegisterViewCommands()
                 RecalcToolbarLayout();
             },
             [this](CommandUiState& state) { state.checked = SmallButtonsSetting(); });
+    }
+    // The editor's view options: the application's flags, passed to every view.
+    if (COVRADNCApp* app = services_.app) {
+        for (const int command : {command_id::kEnableBlockSkip, command_id::kMouseWheelScrollsAll,
+                                  command_id::kScrollBarScrollsAll, command_id::kShowLineNumbers,
+                                  command_id::kShowSpaces, command_id::kShowEob, command_id::kColorizeEditor}) {
+            commands_->On(
+                command, [app, command] { app->OnToggleEditorOption(command); },
+                [app, command](CommandUiState& state) { state.checked = app->EditorOptionChecked(command); });
+        }
     }
 }
 

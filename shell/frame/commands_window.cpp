@@ -3,8 +3,13 @@
 #include "shell/frame/frame_command_ids.h"
 #include "shell/frame/frame_command_map.h"
 #include "shell/main_frame.h"
+#include "nc/text_edit_document.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/wait_cursor.h"
 
 #include <QMdiSubWindow>
+
+#include <utility>
 
 namespace ovra {
 
@@ -45,6 +50,44 @@ void CMainFrame::RegisterWindowCommands()
     commands_->On(command_id::kWindowTileHorizontal, [this] { TileChildren(*client_, true); }, any_child);
     commands_->On(command_id::kWindowTileVertical, [this] { TileChildren(*client_, false); }, any_child);
     commands_->On(command_id::kWindowArrange, [this] { client_->tileSubWindows(); }, any_child);
+    commands_->On(
+        command_id::kSmartCompare, [this] { OnSmartCompare(); },
+        [this](CommandUiState& state) { OnUpdateSmartCompare(state); });
+}
+
+void CMainFrame::OnSmartCompare()
+{
+    if (compare_) {
+        ClearCompare();
+        return;
+    }
+    std::vector<TextEditDocument*> documents = OpenDocuments();
+    if (documents.size() < 2)
+        return;
+    TileChildren(*client_, false);
+    // The active document is compared as the first.
+    if (GetActiveEditorDocument() != documents[0])
+        std::swap(documents[0], documents[1]);
+    int result = 0;
+    {
+        WaitCursor wait;
+        result = documents[0]->Compare(*documents[1]);
+    }
+    if (result < 0) {
+        ShowMessageBox(QStringLiteral("An error occurred while comparing the documents."));
+        return;
+    }
+    compare_ = result > 0;
+    for (TextEditDocument* document : documents)
+        document->UpdateAllViews(nullptr);
+    if (result == 0)
+        ShowMessageBox(QStringLiteral("Compared files are equal."));
+}
+
+void CMainFrame::OnUpdateSmartCompare(CommandUiState& state) const
+{
+    state.enabled = CountOpenDocuments() == 2;
+    state.checked = state.enabled && compare_;
 }
 
 }  // namespace ovra

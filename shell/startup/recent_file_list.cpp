@@ -59,6 +59,12 @@ void RecentFileList::Add(const std::filesystem::path& path)
     Save();
 }
 
+void RecentFileList::Remove(const std::filesystem::path& path)
+{
+    if (std::erase(files_, path) != 0)
+        Save();
+}
+
 void RecentFileList::Save()
 {
     if (settings_ == nullptr)

@@ -26,6 +26,8 @@ public:
     void Load();
     // Puts `path` first (moving it up when present) and writes the list.
     void Add(const std::filesystem::path& path);
+    // Takes `path` out of the list (a file that is gone) and writes the list.
+    void Remove(const std::filesystem::path& path);
 
     const std::vector<std::filesystem::path>& Files() const { return files_; }
 

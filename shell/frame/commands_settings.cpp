@@ -1,0 +1,21 @@
+// CMainFrame: the "&Settings" commands of the application object that the
+// frame routes: the four fonts and the other options.
+#include "shell/frame/frame_command_ids.h"
+#include "shell/frame/frame_command_map.h"
+#include "shell/main_frame.h"
+#include "shell/ovradnc_app.h"
+
+namespace ovra {
+
+void CMainFrame::RegisterSettingsCommands()
+{
+    COVRADNCApp* app = services_.app;
+    if (app == nullptr)
+        return;
+    for (const int command : {command_id::kEditorFont, command_id::kPrinterFont, command_id::kRs232Font,
+                              command_id::kDashboardFont})
+        commands_->On(command, [app, command] { app->OnChooseFont(command); });
+    commands_->On(command_id::kOtherOptions, [app] { app->OnOtherOptions(); });
+}
+
+}  // namespace ovra

@@ -147,6 +147,8 @@ public:
     void BroadcastToolbarButtonSize(bool small);
     bool SmallButtonsSetting() const;
     void ShowCaretPosition(int line, int column);
+    // The editor's form, which also passes the line count; the pane does not show it.
+    void ShowCaretPosition(int line, int column, int /*line_count*/) { ShowCaretPosition(line, column); }
     void ShowInsertMode(bool overwrite);
     // Insert or overwrite, as the Insert key last set it; new views start so.
     bool IsOverwrite() const { return overwrite_; }

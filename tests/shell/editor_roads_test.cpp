@@ -7,12 +7,14 @@
 #include "platform/ui/print_setup.h"
 #include "platform/ui/qt_text.h"
 #include "platform/ui/settings_password.h"
+#include "shell/dialogs/options_dialog.h"
 #include "shell/editor_documents.h"
 #include "shell/frame/frame_command_ids.h"
 #include "shell/main_frame.h"
 #include "shell/settings/station_settings.h"
 #include "shell/startup/recent_file_list.h"
 #include "tests/shell/startup/station_start.h"
+#include "tests/support/ui/modal_dialog_runner.h"
 #include "tests/support/ui/scripted_services.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +156,13 @@ TEST_F(EditorRoadsTest, BadFilesOpenNothingAndSayWhy)
         EXPECT_EQ(app_->OpenEditorDocument(path, 0), nullptr) << path;
     EXPECT_EQ(boxes.Texts().size(), 3u);
     EXPECT_EQ(app_->CountOpenDocuments(), 0u);
+
+    // A name that is not UTF-8 is still a file that opens, and opens once.
+    const std::filesystem::path odd = dir_.WriteFile("P\xff\xfe.NC", "G0 X1\r\n");
+    TextEditDocument* document = app_->OpenEditorDocument(odd, 0);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(app_->OpenEditorDocument(odd, 0), document);
+    EXPECT_EQ(app_->GetRecentFileList().Files().front(), odd);
 }
 
 TEST_F(EditorRoadsTest, AScrollBarMoveReachesTheOtherViewsOnly)
@@ -319,6 +328,37 @@ TEST_F(EditorRoadsTest, AChosenFontIsStoredInTenthsOfAPointReachesTheViewsAndIsW
     EXPECT_TRUE(std::filesystem::exists(fonts_file));
 }
 
+TEST_F(EditorRoadsTest, OtherOptionsAsksForThePasswordAndPassesThePrintBlockOnOk)
+{
+    TextEditDocument* a = app_->OpenEditorDocument(Program("A.NC", 5), 0);
+    TextEditDocument* b = app_->OpenEditorDocument(Program("B.NC", 5), 0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    const std::filesystem::path margins_file = folders_->GetSetupFolder() / "Margins.sys";
+    std::filesystem::remove(margins_file);
+    const bool two_columns = app_->Settings().editor_options.Print.PrintTwoColumns;
+    bool allow = false;
+    ScopedSettingsPasswordCheck password([&](int) { return allow; });
+    test::ScriptedModalDialogs dialogs;
+
+    EXPECT_TRUE(frame_->ExecuteCommand(id::kOtherOptions));
+    EXPECT_EQ(dialogs.DialogsSeen(), 0) << "a refused password opens nothing";
+
+    allow = true;
+    dialogs.Expect({[](QDialog& d) { test::ClickControl(d, COptions::kPrintTwoColumns); }, test::CancelStep()});
+    EXPECT_TRUE(frame_->ExecuteCommand(id::kOtherOptions));
+    EXPECT_EQ(app_->Settings().editor_options.Print.PrintTwoColumns, two_columns);
+    EXPECT_EQ(ViewOf(a)->m_Print.PrintTwoColumns, two_columns);
+    EXPECT_FALSE(std::filesystem::exists(margins_file));
+
+    dialogs.Expect({[](QDialog& d) { test::ClickControl(d, COptions::kPrintTwoColumns); }, test::OkStep()});
+    EXPECT_TRUE(frame_->ExecuteCommand(id::kOtherOptions));
+    EXPECT_EQ(app_->Settings().editor_options.Print.PrintTwoColumns, !two_columns);
+    EXPECT_EQ(ViewOf(a)->m_Print, app_->Settings().editor_options.Print);
+    EXPECT_EQ(ViewOf(b)->m_Print, app_->Settings().editor_options.Print);
+    EXPECT_TRUE(std::filesystem::exists(margins_file));
+}
+
 TEST_F(EditorRoadsTest, PrintSetupRunsOnTheStationsOnePrinter)
 {
     struct RecordingPrintSetup final : PrintSetupService {
@@ -348,6 +388,15 @@ TEST_F(EditorRoadsTest, ARecentFileThatIsGoneIsReportedAndLeavesTheList)
     ASSERT_EQ(app_->CountOpenDocuments(), 0u);
     std::filesystem::remove(gone);
     ASSERT_EQ(app_->GetRecentFileList().Files().size(), 2u);
+    frame_->UpdateCommandStates();
+    QStringList shown;
+    for (QAction* action : frame_->findChildren<QAction*>()) {
+        if (action->property("ovraRecentIndex").isValid() && action->parent() != nullptr)
+            shown << action->text();
+    }
+    // One File menu without documents is shown: its entries, newest first.
+    EXPECT_TRUE(shown.contains(QStringLiteral("&1 %1").arg(PathToQString(gone)))) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("&2 %1").arg(PathToQString(kept))));
 
     test::ScriptedMessageBoxes boxes;
     app_->OnOpenRecentFile(0);  // the newest: GONE.NC

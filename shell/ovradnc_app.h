@@ -4,6 +4,7 @@
 #include "shell/startup/hand_over_client.h"
 
 #include <chrono>
+#include <deque>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -100,7 +101,7 @@ public:
     // otherwise the file waits for File Open, which is posted to the frame
     // and opens it at `line` without its dialog.
     bool OpenFromExplorer(const std::filesystem::path& path, int line);
-    bool HasQueuedExplorerFile() const { return queued_open_.has_value(); }
+    bool HasQueuedExplorerFile() const { return !queued_open_.empty(); }
     // The station's editor settings into one document (ApplySettingsToDocument).
     void ApplyEditorSettings(TextEditDocument& document);
     // Leaves the main frame's compare mode (an editor frame closed).
@@ -212,12 +213,13 @@ private:
     std::shared_ptr<RemoteServerClient> remote_client_;
     std::unique_ptr<CalculatorWindows> calculator_windows_;
     std::unique_ptr<QPrinter> printer_;
-    // The explorer's file waiting for File Open.
+    // The explorer's files waiting for File Open, one posted File Open each,
+    // so that two quick double clicks open both and show no dialog.
     struct QueuedOpen {
         std::filesystem::path path;
         int line = 0;
     };
-    std::optional<QueuedOpen> queued_open_;
+    std::deque<QueuedOpen> queued_open_;
 };
 
 }  // namespace ovra

@@ -97,7 +97,7 @@ bool COVRADNCApp::OpenFromExplorer(const std::filesystem::path& path, int line)
     std::error_code error;
     if (!std::filesystem::exists(path, error))
         return false;
-    queued_open_ = QueuedOpen{path, line};
+    queued_open_.push_back(QueuedOpen{path, line});
     // Posted: the explorer's double click ends before the editor opens.
     if (main_frame_ != nullptr) {
         QMetaObject::invokeMethod(
@@ -133,11 +133,11 @@ void COVRADNCApp::OnFileNew()
 
 void COVRADNCApp::OnFileOpen()
 {
-    if (queued_open_) {
+    if (!queued_open_.empty()) {
         // Taken first: the open may run an event loop (a message box) that
-        // lets a second File Open in.
-        const QueuedOpen queued = std::move(*queued_open_);
-        queued_open_.reset();
+        // lets the next File Open in.
+        const QueuedOpen queued = std::move(queued_open_.front());
+        queued_open_.pop_front();
         OpenEditorDocument(queued.path, queued.line);
         return;
     }

@@ -12,6 +12,7 @@
 #include "shell/frame/frame_command_ids.h"
 #include "shell/main_frame.h"
 #include "shell/settings/station_settings.h"
+#include "shell/startup/pending_open_set.h"
 #include "shell/startup/recent_file_list.h"
 #include "tests/shell/startup/station_start.h"
 #include "tests/support/ui/modal_dialog_runner.h"
@@ -26,6 +27,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
 
 namespace ovra {
@@ -165,6 +167,39 @@ TEST_F(EditorRoadsTest, BadFilesOpenNothingAndSayWhy)
     EXPECT_EQ(app_->GetRecentFileList().Files().front(), odd);
 }
 
+TEST_F(EditorRoadsTest, EveryRoadIntoTheEditorRefusesAnExecutable)
+{
+    const std::filesystem::path tool = dir_.WriteFile("TOOL.EXE", "MZ");
+    const struct {
+        const char* road;
+        std::function<void()> take;
+    } roads[] = {
+        {"command line, second start, drop", [&] {
+             app_->GetPendingOpenSet().Add(tool.native());
+             test::ProcessPendingEvents();
+         }},
+        {"explorer", [&] {
+             app_->OpenFromExplorer(tool, 0);
+             test::ProcessPendingEvents();
+         }},
+        {"recent list", [&] {
+             app_->GetRecentFileList().Add(tool);
+             app_->OnOpenRecentFile(0);
+         }},
+        {"File Open", [&] {
+             test::ScriptedFileDialogs dialogs;
+             dialogs.Answer(PathToQString(tool));
+             frame_->ExecuteCommand(id::kFileOpen);
+         }},
+    };
+    for (const auto& road : roads) {
+        test::ScriptedMessageBoxes boxes;
+        road.take();
+        EXPECT_EQ(boxes.Texts(), std::vector<QString>{QString::fromLatin1(kNonEditableProgramMessage)}) << road.road;
+    }
+    EXPECT_EQ(app_->CountOpenDocuments(), 0u);
+}
+
 TEST_F(EditorRoadsTest, AScrollBarMoveReachesTheOtherViewsOnly)
 {
     app_->Settings().editor_options.ScrollBarScrollsAll = true;
@@ -196,6 +231,13 @@ TEST_F(EditorRoadsTest, AnExplorerFileOpensWithoutTheDialogAndTheNextOpenAsks)
     ASSERT_EQ(app_->CountOpenDocuments(), 1u);
     EXPECT_TRUE(dialogs.Requests().empty());
     EXPECT_EQ(frame_->GetActiveEditorDocument()->Caret(), (TextPosition{6, 0}));
+
+    // Two double clicks before the editor opens: both files, still no dialog.
+    ASSERT_TRUE(app_->OpenFromExplorer(Program("Q1.NC", 5), 0));
+    ASSERT_TRUE(app_->OpenFromExplorer(Program("Q2.NC", 5), 0));
+    test::ProcessPendingEvents();
+    EXPECT_EQ(app_->CountOpenDocuments(), 3u);
+    EXPECT_TRUE(dialogs.Requests().empty());
 
     dialogs.Cancel();
     EXPECT_TRUE(frame_->ExecuteCommand(id::kFileOpen));

@@ -71,6 +71,10 @@ TextEditDocument* COVRADNCApp::OpenEditorDocument(const std::filesystem::path& p
     if (main_frame_ != nullptr)
         main_frame_->update();
 
+    // The settings first: the centring below measures with the station's font.
+    EndCompare();
+    ApplySettingsToDocument(*this, *document);
+
     const TextPosition caret = OpenCaretPosition(*document, line);
     document->SetAnchor(caret);
     document->SetCaret(caret);
@@ -83,8 +87,6 @@ TextEditDocument* COVRADNCApp::OpenEditorDocument(const std::filesystem::path& p
         view->PlaceCaret(caret);
     }
 
-    EndCompare();
-    ApplySettingsToDocument(*this, *document);
     if (main_frame_ != nullptr)
         main_frame_->RecalcToolbarLayout();
     if (const CChildFrame* frame = document_template_->FrameOf(*document))

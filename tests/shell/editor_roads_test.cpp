@@ -146,6 +146,14 @@ TEST_F(EditorRoadsTest, OpenRefusesExecutablesAndPutsTheCaretOnTheLineAlsoOfAnOp
     EXPECT_EQ(frame_->GetActiveEditorDocument(), document);
     EXPECT_EQ(document->Caret(), (TextPosition{4, 0}));
     EXPECT_EQ(boxes.Texts().size(), 1u);
+
+    // A long program opened in the middle shows that line half a page down.
+    TextEditDocument* long_one = app_->OpenEditorDocument(Program("LONG.NC", 1000), 500);
+    ASSERT_NE(long_one, nullptr);
+    TextEditView* view = ViewOf(long_one);
+    const int half_page = view->VisibleLineCount() / 2;
+    EXPECT_GT(half_page, 0);
+    EXPECT_NEAR(view->TopLine(), 500 - half_page, 1);
 }
 
 TEST_F(EditorRoadsTest, BadFilesOpenNothingAndSayWhy)

@@ -24,6 +24,7 @@
 #include <QMetaObject>
 
 #include <cmath>
+#include <optional>
 #include <system_error>
 
 namespace ovra {

@@ -189,7 +189,7 @@ bool CMainFrame::OnCreate()
     explorer_->setAllowedAreas(Qt::AllDockWidgetAreas);
     auto* explorer_window = new CDirWindow(this, explorer_, [this](const std::filesystem::path& path) {
         if (services_.app != nullptr)
-            services_.app->OpenEditorDocument(path, 0);
+            services_.app->OpenFromExplorer(path, 0);
     });
     explorer_->resize(200, 480);
     addDockWidget(Qt::LeftDockWidgetArea, explorer_);

@@ -28,6 +28,8 @@ QTableWidget* MakeReportList(QWidget* parent, int id)
     list->horizontalHeader()->setHighlightSections(false);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setWordWrap(false);
+    list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
     return list;
 }
 
@@ -51,9 +53,11 @@ TextEditPropertiesDialog::TextEditPropertiesDialog(TextEditView* view)
     m_Tools->setColumnCount(1);
     m_Tools->setHorizontalHeaderLabels({QStringLiteral("Index")});
 
-    // Nine rows fit without scrolling at the usual row height.
-    m_Ranges->setMinimumSize(300, 250);
-    m_Tools->setMinimumSize(90, 250);
+    // The nine rows fit without scrolling.
+    const int height = m_Ranges->horizontalHeader()->sizeHint().height() +
+                       9 * m_Ranges->verticalHeader()->defaultSectionSize() + 2 * m_Ranges->frameWidth() + 2;
+    m_Ranges->setMinimumSize(340, height);
+    m_Tools->setMinimumSize(100, height);
 
     auto* ranges = new QGroupBox(QStringLiteral("Min/Max Values"), this);
     (new QVBoxLayout(ranges))->addWidget(m_Ranges);
@@ -66,14 +70,16 @@ TextEditPropertiesDialog::TextEditPropertiesDialog(TextEditView* view)
 
 void TextEditPropertiesDialog::setVisible(bool visible)
 {
+    QDialog::setVisible(visible);
     if (visible)
         OnInitDialog();
-    QDialog::setVisible(visible);
 }
 
 void TextEditPropertiesDialog::OnInitDialog()
 {
-    // The widths follow the lists' client areas, known once laid out.
+    // The widths follow the lists' client areas, known once the dialog is
+    // shown at its size and laid out and the rows decided the scroll bars.
+    FillLists();
     if (QLayout* dialog_layout = layout())
         dialog_layout->activate();
     const int w = m_Ranges->viewport()->width();
@@ -81,7 +87,6 @@ void TextEditPropertiesDialog::OnInitDialog()
     m_Ranges->setColumnWidth(1, (w / 5) * 2);
     m_Ranges->setColumnWidth(2, (w / 5) * 2);
     m_Tools->setColumnWidth(0, m_Tools->viewport()->width());
-    FillLists();
 }
 
 void TextEditPropertiesDialog::FillLists()

@@ -221,6 +221,9 @@ public:
     void OnInsertFile();
     void OnCompress();
     void OnExpand();
+    // The "Properties" and "Cycle time" dialogs, modal, made on first use.
+    void OnProperties();
+    void OnCycleTime();
     // The right-button menu at a screen point; from the keyboard (a point
     // with a negative coordinate) just below the caret. Returns the menu,
     // shown and deleted when it closes.

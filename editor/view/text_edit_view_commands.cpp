@@ -44,6 +44,8 @@ bool TextEditView::UpdateCommandUi(int command, CommandUiState& state)
     case id::kInsertFile:
     case id::kCompress:
     case id::kExpand:
+    case id::kProperties:
+    case id::kCycleTime:
     case kIdEditDeleteChar:
     case kIdEditNewLine:
     case kIdEditBackspace:
@@ -71,6 +73,8 @@ bool TextEditView::HandleCommand(int command)
     case id::kInsertFile: OnInsertFile(); break;
     case id::kCompress: OnCompress(); break;
     case id::kExpand: OnExpand(); break;
+    case id::kProperties: OnProperties(); break;
+    case id::kCycleTime: OnCycleTime(); break;
     default: return OnEditorCommand(command);
     }
     return true;

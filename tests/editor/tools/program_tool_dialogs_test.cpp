@@ -1,0 +1,185 @@
+#include "editor/tools/text_edit_cycle_time_dialog.h"
+#include "editor/tools/text_edit_properties_dialog.h"
+#include "editor/view/text_edit_commands.h"
+#include "editor/view/text_edit_view.h"
+#include "nc/text_edit_document.h"
+#include "platform/ui/dialog_controls.h"
+#include "tests/support/ui/modal_dialog_runner.h"
+#include "tests/support/ui/qt_application.h"
+#include "tests/support/ui/scripted_services.h"
+
+#include <QHeaderView>
+#include <QMainWindow>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace ovra {
+namespace {
+
+namespace id = editor_command;
+
+using Dialog = TextEditCycleTimeDialog;
+
+// Every row of a report list, its cells joined by "|".
+std::vector<QString> Rows(const QTableWidget& list)
+{
+    std::vector<QString> rows;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < list.columnCount(); ++column)
+            cells << list.item(row, column)->text();
+        rows.push_back(cells.join(QLatin1Char('|')));
+    }
+    return rows;
+}
+
+class ProgramToolDialogsTest : public test::UiTest {
+protected:
+    ProgramToolDialogsTest()
+    {
+        window_.setCentralWidget(view_);
+        window_.resize(500, 300);
+        window_.show();
+        test::ProcessPendingEvents();
+    }
+
+    void SetText(std::u16string_view text)
+    {
+        document_.DeleteContents();
+        document_.InsertText(text, false);
+        view_->OnUpdate(document_);
+    }
+
+    TextEditDocument document_;
+    QMainWindow window_;
+    TextEditView* view_ = new TextEditView(document_);
+};
+
+TEST_F(ProgramToolDialogsTest, PropertiesListRangesAndToolsAndAreRebuiltAtEveryOpening)
+{
+    CommandUiState state;
+    ASSERT_TRUE(view_->UpdateCommandUi(id::kProperties, state));
+    EXPECT_TRUE(state.enabled);
+
+    SetText(u"T1 X10\nT2 X-2.5 F\nT1\nT3 S1200");
+    test::ScriptedModalDialogs dialogs;
+    dialogs.Expect({[](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Properties"));
+        auto* ranges = FindControl<QTableWidget>(&d, TextEditPropertiesDialog::kRangeList);
+        auto* tools = FindControl<QTableWidget>(&d, TextEditPropertiesDialog::kToolList);
+        ASSERT_NE(ranges, nullptr);
+        ASSERT_NE(tools, nullptr);
+        EXPECT_EQ(Rows(*ranges), (std::vector<QString>{
+                                     "X|  -2.50000|  10.00000", "Y|-|-", "Z|-|-", "I|-|-", "J|-|-", "K|-|-",
+                                     "F|-|-", "S|1200.00000|1200.00000", "R|-|-"}));
+        EXPECT_EQ(Rows(*tools), (std::vector<QString>{"1", "2", "3"}));
+        EXPECT_EQ(ranges->horizontalHeaderItem(0)->text(), QStringLiteral("Desc"));
+        EXPECT_EQ(tools->horizontalHeaderItem(0)->text(), QStringLiteral("Index"));
+        const int w = ranges->viewport()->width();
+        EXPECT_EQ(ranges->columnWidth(0), w / 5);
+        EXPECT_EQ(ranges->columnWidth(1), (w / 5) * 2);
+        EXPECT_EQ(ranges->columnWidth(2), (w / 5) * 2);
+        EXPECT_TRUE(ranges->item(0, 1)->textAlignment() & Qt::AlignRight);
+        EXPECT_TRUE(ranges->showGrid());
+        EXPECT_EQ(ranges->selectionBehavior(), QAbstractItemView::SelectRows);
+        EXPECT_EQ(FindControl(&d, 1), nullptr) << "no OK button";
+        if (const char* folder = std::getenv("OVRA_SAVE_GRABS"))
+            d.grab().save(QString::fromUtf8(folder) + QStringLiteral("/properties.png"));
+        d.reject();   // Esc
+    }});
+    EXPECT_TRUE(view_->HandleCommand(id::kProperties));
+
+    SetText(u"");
+    dialogs.Expect({[](QDialog& d) {
+        auto* ranges = FindControl<QTableWidget>(&d, TextEditPropertiesDialog::kRangeList);
+        ASSERT_EQ(ranges->rowCount(), 9);
+        for (int row = 0; row < 9; ++row)
+            EXPECT_EQ(ranges->item(row, 1)->text() + ranges->item(row, 2)->text(), QStringLiteral("--"));
+        EXPECT_EQ(FindControl<QTableWidget>(&d, TextEditPropertiesDialog::kToolList)->rowCount(), 0);
+        d.reject();
+    }});
+    EXPECT_TRUE(view_->HandleCommand(id::kProperties));
+    EXPECT_EQ(dialogs.DialogsSeen(), 2);
+}
+
+TEST_F(ProgramToolDialogsTest, CycleTimeContinueShowsTheEstimateAndKeepsTheValues)
+{
+    SetText(u"G0 X10\nX20\nT1 M6");
+    test::ScriptedMessageBoxes boxes;
+    test::ScriptedModalDialogs dialogs;
+    dialogs.Expect({[](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Cycle time"));
+        EXPECT_EQ(ControlText(FindControl(&d, Dialog::kRapidRate)), QStringLiteral("1000"));
+        EXPECT_EQ(ControlText(FindControl(&d, Dialog::kToolChangeTime)), QStringLiteral("0"));
+        EXPECT_TRUE(IsButtonChecked(&d, Dialog::kMill));
+        test::TypeText(d, Dialog::kRapidRate, QStringLiteral("600"));
+        test::TypeText(d, Dialog::kToolChangeTime, QStringLiteral("3723"));
+        test::PressOk(d);   // refused: out of range
+    },
+                    [](QDialog& d) {
+                        test::TypeText(d, Dialog::kToolChangeTime, QStringLiteral(" 3.5 "));
+                        if (const char* folder = std::getenv("OVRA_SAVE_GRABS"))
+                            d.grab().save(QString::fromUtf8(folder) + QStringLiteral("/cycle_time.png"));
+                        test::PressOk(d);
+                    }});
+    EXPECT_TRUE(view_->HandleCommand(id::kCycleTime));
+    // Two 10-unit rapids at 10 units a second and one tool change: 5.5 s.
+    EXPECT_EQ(boxes.Texts(), (std::vector<QString>{QStringLiteral("Enter a number between 0 and 100."),
+                                                   QStringLiteral("Cycle time: 0:00:06")}));
+
+    dialogs.Expect({[](QDialog& d) {
+        EXPECT_EQ(ControlText(FindControl(&d, Dialog::kRapidRate)), QStringLiteral("600"));
+        EXPECT_EQ(ControlText(FindControl(&d, Dialog::kToolChangeTime)), QStringLiteral("3.5"));
+        test::SetChecked(d, Dialog::kLathe, true);
+        test::PressCancel(d);
+    }});
+    EXPECT_TRUE(view_->HandleCommand(id::kCycleTime));
+    auto* dialog = qobject_cast<Dialog*>(view_->m_CycleTimeDialog.data());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->m_MachineKind, 1) << "Cancel takes the values too";
+    EXPECT_EQ(boxes.Texts().size(), 2u) << "Cancel estimates nothing";
+}
+
+TEST_F(ProgramToolDialogsTest, CycleTimeRefusesBadNumbersWithTheFrameworkTextsAndStaysOpen)
+{
+    const struct {
+        int control;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {Dialog::kToolChangeTime, "abc", "Enter a number."},
+        {Dialog::kToolChangeTime, "", "Enter a number."},
+        {Dialog::kToolChangeTime, "-1", "Enter a number between 0 and 100."},
+        {Dialog::kToolChangeTime, "100.5", "Enter a number between 0 and 100."},
+        {Dialog::kRapidRate, "0", "Enter a number between 1 and 10000."},
+        {Dialog::kRapidRate, "10001", "Enter a number between 1 and 10000."},
+        {Dialog::kRapidRate, "1e5", "Enter a number between 1 and 10000."},
+        {Dialog::kRapidRate, "inf", "Enter a number."},
+        {Dialog::kRapidRate, "12,5", "Enter a number."},
+    };
+    for (const auto& c : cases) {
+        Dialog dialog(view_);
+        test::ScriptedMessageBoxes boxes;
+        // A bad value keeps the dialog open for Continue and for Cancel alike.
+        const int result = test::RunModal(dialog, {[&](QDialog& d) {
+                                                       test::TypeText(d, c.control, QString::fromUtf8(c.text));
+                                                       test::PressOk(d);
+                                                   },
+                                                   [](QDialog& d) { test::PressCancel(d); },
+                                                   [](QDialog& d) {
+                                                       test::TypeText(d, Dialog::kToolChangeTime, "0");
+                                                       test::TypeText(d, Dialog::kRapidRate, "1000");
+                                                       test::PressCancel(d);
+                                                   }});
+        EXPECT_EQ(result, QDialog::Rejected) << c.text;
+        EXPECT_EQ(boxes.Texts(), (std::vector<QString>(2, QString::fromUtf8(c.message)))) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace ovra

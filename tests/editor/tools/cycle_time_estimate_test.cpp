@@ -76,6 +76,8 @@ TEST(CycleTimeEstimate, SecondsOfPrograms)
         {"less than half rounds down", u"G1 X0.49 F60", kMill, 0},
         // c = (10 + 10) / 2 x 2 pi; rpm = 10 x 12 / c; 100 / rpm = 52.36 after 10 s.
         {"constant surface speed", u"X10\nG96 S10 G1 Z100 F60", kMill, 62},
+        // At negative X the rpm is negative: the time counts by its size.
+        {"constant surface speed at negative X", u"X-10\nG96 S10 G1 Z100 F60", kMill, 62},
         // c = 0 reads as 0.001: rpm = 12000.
         {"constant surface speed at X0", u"G96 G1 Z100000000 F60", kMill, 8333},
         {"rapid is not slowed by constant surface speed", u"G96\nG0 Z60", kMill, 4},

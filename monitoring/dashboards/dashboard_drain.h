@@ -16,6 +16,11 @@ struct DashboardWork {
 // reset request makes it start again?
 enum class AccumulatedView { kNo, kYes };
 
+// Whether `shows` sees every changed machine, or only those until one of
+// them made the repaint due (a window that loads each changed machine's
+// data needs every one).
+enum class EventVisits { kUntilRepaint, kEvery };
+
 // The part of CDashboardWnd::ProcessEvents that every dashboard shares, in
 // its order: drain every queued event (one lock per event, `shows` called
 // with no lock held), then the reset queue, then the relayout flag. Two
@@ -23,11 +28,12 @@ enum class AccumulatedView { kNo, kYes };
 // naming group 16+ or channel 8+, never does. `shows(const MachineSpecifier&)`
 // tells whether the window shows that machine.
 template <class Shows>
-DashboardWork DrainDashboard(Dashboard& dashboard, Shows&& shows, AccumulatedView view = AccumulatedView::kNo)
+DashboardWork DrainDashboard(Dashboard& dashboard, Shows&& shows, AccumulatedView view = AccumulatedView::kNo,
+                             EventVisits visits = EventVisits::kUntilRepaint)
 {
     DashboardWork work;
     while (const auto event = dashboard.TakeEvent()) {
-        if (work.repaint) {
+        if (work.repaint && visits == EventVisits::kUntilRepaint) {
             continue;  // one repaint already due: the rest only leave the queue
         }
         if (const auto machine = ChangedMachine(*event); machine && shows(*machine)) {

@@ -187,23 +187,33 @@ MachineSpecifier DepartmentDashboardModel::HitTest(Point point, ColumnSpan span)
     return {};
 }
 
+void DepartmentDashboardModel::Press(Point point, const ClickColumns& columns)
+{
+    pressed_name_ = HitTest(point, columns.name);
+    pressed_status_ = HitTest(point, columns.status);
+    pressed_part_ = HitTest(point, columns.part);
+}
+
 void DepartmentDashboardModel::Press(Point point, const DepartmentColumns& columns)
 {
-    pressed_name_ = HitTest(point, columns[0]);
-    pressed_status_ = HitTest(point, columns[1]);
-    pressed_part_ = HitTest(point, columns[2]);
+    Press(point, DepartmentClickColumns(columns));
 }
 
 std::optional<DashboardRequest> DepartmentDashboardModel::Release(Point point, const DepartmentColumns& columns,
                                                                   bool ctrl)
 {
+    return Release(point, DepartmentClickColumns(columns), ctrl);
+}
+
+std::optional<DashboardRequest> DepartmentDashboardModel::Release(Point point, const ClickColumns& columns, bool ctrl)
+{
     std::optional<DashboardRequest> request;
-    if (pressed_name_.IsValid() && HitTest(point, columns[0]) == pressed_name_) {
+    if (pressed_name_.IsValid() && HitTest(point, columns.name) == pressed_name_) {
         request = DashboardRequest{ctrl ? DashboardMessage::kOpenMonitoringFile : DashboardMessage::kShowShiftGraph,
                                    MachineIndexOf(pressed_name_)};
-    } else if (pressed_status_.IsValid() && HitTest(point, columns[1]) == pressed_status_) {
+    } else if (pressed_status_.IsValid() && HitTest(point, columns.status) == pressed_status_) {
         request = DashboardRequest{DashboardMessage::kSetStatus, MachineIndexOf(pressed_status_)};
-    } else if (pressed_part_.IsValid() && HitTest(point, columns[2]) == pressed_part_) {
+    } else if (pressed_part_.IsValid() && HitTest(point, columns.part) == pressed_part_) {
         request = DashboardRequest{DashboardMessage::kSetPartNumber, MachineIndexOf(pressed_part_)};
     }
     pressed_name_ = pressed_status_ = pressed_part_ = MachineSpecifier();

@@ -58,6 +58,12 @@ DepartmentLayout LayoutDepartmentRows(int list_height, int client_height, int ro
 // "PART NUMBER", "TIMESTAMP", "ELAPSED"): each the rounded fifth, the last
 // takes what is left.
 using DepartmentColumns = std::array<ColumnSpan, 5>;
+
+// Columns 0-2: the name, status and part-number cells.
+constexpr ClickColumns DepartmentClickColumns(const DepartmentColumns& columns)
+{
+    return {columns[0], columns[1], columns[2]};
+}
 DepartmentColumns ComputeDepartmentColumns(const Rect& client);
 
 // The cell texts.
@@ -81,7 +87,7 @@ DepartmentViewSettings ApplyDepartmentFontDialog(int font_multiplier, int item_c
 
 // What CMonDispDepartment computes apart from the window: its settings, rows
 // and layout, scrolling, pressed cells and the clicks they make, the blink.
-class DepartmentDashboardModel {
+class DepartmentDashboardModel final : public RowDashboardInput {
 public:
     static constexpr int kRowStep = 30;  // pixels; also the scroll line and page
     static constexpr int kMinMultiplier = 25;
@@ -109,26 +115,28 @@ public:
 
     int ScrollMaximum() const { return scroll_maximum_; }
     int ScrollPosition() const { return scroll_.Position(); }
-    ScrollModel& ScrollBar() { return scroll_; }
-    const ScrollModel& ScrollBar() const { return scroll_; }
+    ScrollModel& ScrollBar() override { return scroll_; }
+    const ScrollModel& ScrollBar() const override { return scroll_; }
     // The range 0..maximum, a page of 30, the position lowered to the maximum.
-    void UpdateScrollBar();
-    void Wheel(int wheel_delta);
+    void UpdateScrollBar() override;
+    void Wheel(int wheel_delta) override;
 
     // The row at `index` across `span`, moved up by the scroll position.
     Rect RowRect(std::size_t index, ColumnSpan span) const;
     // The machine of the first row whose cell in `span` holds the point.
     MachineSpecifier HitTest(Point point, ColumnSpan span) const;
+    void Press(Point point, const ClickColumns& columns) override;
     void Press(Point point, const DepartmentColumns& columns);
     // The request when the button comes up on the cell it went down on (name,
     // then status, then part number; Ctrl on the name opens a monitoring
     // file); the pressed cells are cleared.
+    std::optional<DashboardRequest> Release(Point point, const ClickColumns& columns, bool ctrl) override;
     std::optional<DashboardRequest> Release(Point point, const DepartmentColumns& columns, bool ctrl);
     const MachineSpecifier& PressedName() const { return pressed_name_; }
     const MachineSpecifier& PressedStatus() const { return pressed_status_; }
     const MachineSpecifier& PressedPart() const { return pressed_part_; }
 
-    void ToggleBlink() { blink_ = !blink_; }
+    void ToggleBlink() override { blink_ = !blink_; }
     bool Blink() const { return blink_; }
 
 private:

@@ -12,22 +12,13 @@
 #include "monitoring/table_dashboard/font_size_dialog.h"
 #include "platform/core/drawing/canvas.h"
 #include "platform/ui/dialog_controls.h"
-#include "platform/ui/drawing/canvas_widget.h"
-#include "platform/ui/drawing/qt_canvas.h"
-#include "platform/ui/drawing/scroll_bar_adapter.h"
-#include "platform/ui/drawing/system_colors_service.h"
 #include "platform/ui/font_conversion.h"
 #include "remote/dashboard_settings.h"
 
 #include <fmt/format.h>
 
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QScrollBar>
-#include <QTimer>
-#include <QWheelEvent>
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <cstdint>
@@ -54,30 +45,15 @@ void ForEachServer0Machine(Visit&& visit)
 }  // namespace
 
 CMonDispDepartment::CMonDispDepartment(DepartmentDashboardServices services)
-    : services_(services),
-      background_(GetSysColor(SystemColor::kMenu)),
-      department_list_(new QComboBox(this)),
-      scroll_bar_(new QScrollBar(Qt::Vertical, this)),
-      scroll_adapter_(nullptr),
-      blink_timer_(new QTimer(this))
+    : CRowDashboardWnd(services.frame), services_(services), department_list_(new QComboBox(this))
 {
     setWindowTitle(QString::fromUtf8(kWindowText));
-    // Painting covers the whole client: nothing is erased first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    AttachInput(model_, DepartmentDashboardModel::kRowStep);
     SetControlId(department_list_, kDepartmentListId);
     department_list_->setEditable(false);
     department_list_->setMaxVisibleItems(kListDropHeight / std::max(1, department_list_->sizeHint().height()));
     // A choice made by the user; filling the list sends nothing.
     connect(department_list_, qOverload<int>(&QComboBox::activated), this, [this](int) { OnDepartmentChosen(); });
-    scroll_bar_->hide();
-    scroll_adapter_ = new ScrollBarAdapter(*scroll_bar_, model_.ScrollBar(), DepartmentDashboardModel::kRowStep,
-                                           [this](ScrollRequest, bool repaint) {
-                                               if (repaint) {
-                                                   Repaint();
-                                               }
-                                           });
-    blink_timer_->setInterval(kBlinkMilliseconds);
-    connect(blink_timer_, &QTimer::timeout, this, [this] { OnTimer(); });
 }
 
 CMonDispDepartment::~CMonDispDepartment() = default;
@@ -137,7 +113,7 @@ void CMonDispDepartment::Initialize()
     }
     PlaceChildren();
 
-    blink_timer_->start();
+    StartBlinking();
     if (p.maximized == 1) {
         showMaximized();
     }
@@ -204,24 +180,10 @@ void CMonDispDepartment::CreateRowFont()
     row_font_ = Font::WithCharacterHeight(DashboardFont(), model_.RowFontHeight());
 }
 
-void CMonDispDepartment::UpdateScrollBar()
-{
-    model_.UpdateScrollBar();
-    scroll_adapter_->Show();
-    PlaceChildren();
-}
-
 void CMonDispDepartment::PlaceChildren()
 {
-    const int bar_width = scroll_bar_->sizeHint().width();
-    scroll_bar_->setGeometry(width() - bar_width, 0, bar_width, height());
+    CRowDashboardWnd::PlaceChildren();
     department_list_->setGeometry(0, 0, std::max(ClientRect().Width(), 1), department_list_->sizeHint().height());
-}
-
-Rect CMonDispDepartment::ClientRect() const
-{
-    const int bar = model_.ScrollBar().Visible() ? scroll_bar_->sizeHint().width() : 0;
-    return {0, 0, std::max(0, width() - bar), height()};
 }
 
 MachineSpecifier CMonDispDepartment::HitTest(Point point, int column) const
@@ -232,17 +194,6 @@ MachineSpecifier CMonDispDepartment::HitTest(Point point, int column) const
     return model_.HitTest(point, ComputeDepartmentColumns(ClientRect())[static_cast<std::size_t>(column)]);
 }
 
-void CMonDispDepartment::OnTimer()
-{
-    model_.ToggleBlink();
-    Repaint();
-}
-
-void CMonDispDepartment::Repaint()
-{
-    repaint();
-}
-
 void CMonDispDepartment::OnDepartmentChosen()
 {
     RebuildRows();
@@ -250,17 +201,15 @@ void CMonDispDepartment::OnDepartmentChosen()
     Repaint();
 }
 
-QImage CMonDispDepartment::RenderImage()
+ClickColumns CMonDispDepartment::Columns(const Rect& client) const
 {
-    const Rect client = ClientRect();
-    return RenderCanvasImage(client.Width(), client.Height(),
-                             [this](Canvas& canvas, const Rect& area) { Render(canvas, area); });
+    return DepartmentClickColumns(ComputeDepartmentColumns(client));
 }
 
 void CMonDispDepartment::Render(Canvas& canvas, const Rect& client)
 {
     ScopedCanvasState state(canvas);
-    canvas.FillSolidRect(client, background_);
+    canvas.FillSolidRect(client, BackgroundColor());
     canvas.SelectPen(Pen::Solid(0x000000));
     canvas.SelectFont(row_font_);
     const DepartmentColumns columns = ComputeDepartmentColumns(client);
@@ -300,72 +249,22 @@ void CMonDispDepartment::DrawHeader(Canvas& canvas, const Rect& client, const De
     const DepartmentLayout& layout = model_.CurrentLayout();
     const int top = layout.header_top;
     const int bottom = top + layout.row_height;
-    canvas.FillSolidRect({client.left, top, client.right, bottom}, background_);
+    canvas.FillSolidRect({client.left, top, client.right, bottom}, BackgroundColor());
     static constexpr std::u16string_view kHeaders[] = {u"MACHINE NAME", u"STATUS", u"PART NUMBER", u"TIMESTAMP",
                                                        u"ELAPSED"};
     for (std::size_t column = 0; column < columns.size(); ++column) {
         DrawStateCell(canvas, {columns[column].left, top, columns[column].right, bottom}, kHeaders[column],
-                      background_, std::nullopt, false, DT_WORDBREAK);
+                      BackgroundColor(), std::nullopt, false, DT_WORDBREAK);
     }
 }
 
 void CMonDispDepartment::resizeEvent(QResizeEvent* event)
 {
-    CDashboardWnd::resizeEvent(event);
+    CRowDashboardWnd::resizeEvent(event);
     PlaceChildren();
     RebuildRows();
     CreateRowFont();
     Repaint();
-}
-
-void CMonDispDepartment::paintEvent(QPaintEvent*)
-{
-    UpdateScrollBar();
-    QPainter painter(this);
-    QtCanvas canvas(painter);
-    Render(canvas, ClientRect());
-}
-
-void CMonDispDepartment::closeEvent(QCloseEvent* event)
-{
-    if (!isMinimized()) {
-        SavePosition(isMaximized());
-    }
-    event->accept();
-}
-
-void CMonDispDepartment::wheelEvent(QWheelEvent* event)
-{
-    model_.Wheel(event->angleDelta().y());
-    Repaint();
-    event->accept();
-}
-
-void CMonDispDepartment::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        const QPoint at = event->position().toPoint();
-        model_.Press({at.x(), at.y()}, ComputeDepartmentColumns(ClientRect()));
-        Repaint();
-    }
-    CDashboardWnd::mousePressEvent(event);
-}
-
-void CMonDispDepartment::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        const QPoint at = event->position().toPoint();
-        const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
-        if (const auto request = model_.Release({at.x(), at.y()}, ComputeDepartmentColumns(ClientRect()), ctrl)) {
-            Post(*request);
-        }
-        Repaint();
-    } else if (event->button() == Qt::RightButton) {
-        CDashboardWnd::mouseReleaseEvent(event);
-        OnFontSizeDialog();
-        return;
-    }
-    CDashboardWnd::mouseReleaseEvent(event);
 }
 
 void CMonDispDepartment::OnFontSizeDialog()
@@ -390,19 +289,6 @@ void CMonDispDepartment::OnFontSizeDialog()
     const QPoint place = pos();
     resize(width() - 1, height());
     move(place);
-}
-
-void CMonDispDepartment::Post(const DashboardRequest& request)
-{
-    DashboardMessageSink* frame = services_.frame;
-    if (frame == nullptr) {
-        return;
-    }
-    // Queued, as the posted messages were: the frame's handler (a modal
-    // dialog) runs after this mouse handler has returned, and not at all
-    // when the window is gone by then.
-    QMetaObject::invokeMethod(
-        this, [frame, request] { DeliverDashboardRequest(*frame, request); }, Qt::QueuedConnection);
 }
 
 }  // namespace ovra

@@ -1,18 +1,14 @@
 #pragma once
 
 #include "foundation/color_text.h"
-#include "monitoring/dashboards/dashboard_wnd.h"
 #include "monitoring/department_dashboard/dashboard_departments.h"
 #include "monitoring/department_dashboard/department_dashboard_model.h"
+#include "monitoring/table_dashboard/row_dashboard_wnd.h"
 #include "platform/core/drawing/canvas_font.h"
-
-#include <QImage>
 
 #include <filesystem>
 
 class QComboBox;
-class QScrollBar;
-class QTimer;
 
 namespace ovra {
 
@@ -21,7 +17,6 @@ class Canvas;
 class DashboardMessageSink;
 class DashboardSettingsGuard;
 class MachineRegistry;
-class ScrollBarAdapter;
 
 // What the department dashboard reads and whom it asks. Each outlives the window.
 struct DepartmentDashboardServices {
@@ -44,11 +39,10 @@ struct DepartmentDashboardServices {
 //
 // No Q_OBJECT: the machine model's headers stop moc, and nothing here needs
 // signals of its own.
-class CMonDispDepartment : public CDashboardWnd {
+class CMonDispDepartment : public CRowDashboardWnd {
 public:
     static constexpr const char* kWindowText = "Department Dashboard";
     static constexpr int kDepartmentListId = 1000;
-    static constexpr int kBlinkMilliseconds = 1000;  // timer 1
     static constexpr int kListDropHeight = 1000;
 
     explicit CMonDispDepartment(DepartmentDashboardServices services);
@@ -63,7 +57,7 @@ public:
     // Any changed machine (listed or not) or a relayout request rebuilds.
     void ProcessEvents() override;
 
-    void SavePosition(bool maximized);
+    void SavePosition(bool maximized) override;
 
     // The selected department's machines in order, laid out in the client.
     void RebuildRows();
@@ -71,46 +65,30 @@ public:
     // Column 0 name, 1 status, 2 part number.
     MachineSpecifier HitTest(Point point, int column) const;
 
-    void OnTimer();
-    void Repaint();
-
-    Rect ClientRect() const;
-    QImage RenderImage();
     std::filesystem::path PositionFile() const;
 
     const DepartmentDashboardModel& Model() const { return model_; }
     DepartmentDashboardModel& Model() { return model_; }
     const Font& RowFont() const { return row_font_; }
     QComboBox& DepartmentList() const { return *department_list_; }
-    QScrollBar& VerticalScrollBar() const { return *scroll_bar_; }
 
 protected:
+    ClickColumns Columns(const Rect& client) const override;
+    void Render(Canvas& canvas, const Rect& client) override;
+    void OnFontSizeDialog() override;
+    void PlaceChildren() override;
     void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void Render(Canvas& canvas, const Rect& client);
     void DrawRows(Canvas& canvas, const Rect& client, const DepartmentColumns& columns);
     void DrawHeader(Canvas& canvas, const Rect& client, const DepartmentColumns& columns);
-    void PlaceChildren();
-    void UpdateScrollBar();
     void OnDepartmentChosen();
-    void OnFontSizeDialog();
-    void Post(const DashboardRequest& request);
     LogFont DashboardFont() const;
 
     DepartmentDashboardServices services_;
     DepartmentDashboardModel model_;
-    ColorRef background_;  // COLOR_MENU when the window was made
     Font row_font_;
     QComboBox* department_list_;
-    QScrollBar* scroll_bar_;
-    ScrollBarAdapter* scroll_adapter_;
-    QTimer* blink_timer_;
 };
 
 }  // namespace ovra

@@ -21,11 +21,11 @@ int Scaled(int value, double scale)
 }
 
 template <class Row>
-void Place(Row& row, int& running_top)
+void Place(Row& row, int& running_top, int height)
 {
     row.top = running_top;
-    row.height = TableDashboardModel::kRowStep;
-    running_top += TableDashboardModel::kRowStep;
+    row.height = height;
+    running_top += height;
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ void TableDashboardModel::ClampSettings()
     item_count_ = std::min(item_count_, list_.machine_count);
 }
 
-void TableDashboardModel::Layout(int client_height)
+void TableDashboardModel::Layout(int client_height, TableRowUnits units)
 {
     std::vector<std::size_t> order;
     for (std::size_t index = 0; index < list_.machine_slots.size(); ++index) {
@@ -59,15 +59,15 @@ void TableDashboardModel::Layout(int client_height)
     std::size_t main_at = 0;
     std::size_t sub_at = 0;
     std::size_t slot_at = 0;
-    int running_top = kFirstRowTop;
+    int running_top = units.legend + kFirstRowTop;
     int placed = 0;
     for (std::int64_t line = 0;; ++line) {
         if (main_at < list_.main_titles.size() && list_.main_titles[main_at].line == line) {
-            Place(list_.main_titles[main_at++], running_top);
+            Place(list_.main_titles[main_at++], running_top, kRowStep);
         } else if (sub_at < list_.subtitles.size() && list_.subtitles[sub_at].line == line) {
-            Place(list_.subtitles[sub_at++], running_top);
+            Place(list_.subtitles[sub_at++], running_top, kRowStep);
         } else if (slot_at < order.size() && list_.machine_slots[order[slot_at]]->line == line) {
-            Place(*list_.machine_slots[order[slot_at++]], running_top);
+            Place(*list_.machine_slots[order[slot_at++]], running_top, units.entry);
         } else {
             break;
         }
@@ -75,9 +75,11 @@ void TableDashboardModel::Layout(int client_height)
     }
 
     // An item count below 1 (a damaged position file) shows all, as 0 does.
-    const double rows_height = item_count_ >= 1 ? static_cast<double>(item_count_) * kRowStep : static_cast<double>(running_top);
+    const double rows_height =
+        item_count_ >= 1 ? static_cast<double>(item_count_) * units.entry : static_cast<double>(running_top);
     const double scale = std::max(client_height, 0) / rows_height;
-    int content_bottom = 0;
+    legend_height_ = Scaled(units.legend, scale);
+    int content_bottom = legend_height_;
     const auto scale_row = [&](auto& row) {
         row.top = Scaled(row.top, scale);
         row.height = Scaled(row.height, scale);
@@ -131,7 +133,7 @@ MachineSpecifier TableDashboardModel::HitTest(Point point, ColumnSpan column) co
 {
     for (std::size_t index = 0; index < list_.machine_slots.size(); ++index) {
         const auto& slot = list_.machine_slots[index];
-        if (slot && RowRect(slot->top, slot->height, column).Contains(point)) {
+        if (slot && RowRect(slot->top, std::min(slot->height, row_height_), column).Contains(point)) {
             return SlotMachine(index);
         }
     }

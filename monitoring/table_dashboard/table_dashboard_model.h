@@ -1,10 +1,8 @@
 #pragma once
 
 #include "machines/registry/machine_specifier.h"
-#include "monitoring/table_dashboard/dashboard_messages.h"
 #include "monitoring/table_dashboard/monitoring_list.h"
-#include "platform/core/drawing/rect.h"
-#include "platform/core/drawing/scroll_model.h"
+#include "monitoring/table_dashboard/row_dashboard_input.h"
 
 #include <optional>
 
@@ -12,24 +10,19 @@ namespace ovra {
 
 struct DashboardPosition;
 
-// A column's left and right edge in client pixels (right exclusive).
-struct ColumnSpan {
-    int left = 0;
-    int right = 0;
-};
-
-// The clickable columns of a table dashboard: name, status, part number.
-struct ClickColumns {
-    ColumnSpan name;
-    ColumnSpan status;
-    ColumnSpan part;
+// How a table dashboard's entries are laid out, in units before scaling:
+// the legend band above the header band, and the height of a machine entry
+// (its cell row is kRowStep tall; the rest is the strip band below it).
+struct TableRowUnits {
+    int legend = 0;
+    int entry = 30;
 };
 
 // What a table dashboard window (CTableDashboardWnd) computes, apart from the
 // window: its list, rows scaled to fill the client, scrolling, the pressed
 // cells and the clicks they make, the blink phase and which machine events
 // concern it. Plain arithmetic; the window paints and forwards input.
-class TableDashboardModel {
+class TableDashboardModel final : public RowDashboardInput {
 public:
     static constexpr int kFirstRowTop = 33;      // pixels before scaling: the header band above
     static constexpr int kRowStep = 30;          // pixels before scaling; also the scroll line and page
@@ -47,35 +40,37 @@ public:
     void ClampSettings();
 
     // Orders the rows by line number, walks them from the first line until a
-    // line number has no entry, and scales them so that `item count` rows (or,
-    // with 0, every placed row and the header) fill `client_height`. Sets the
-    // row height, the base font height (when a row was placed) and the
-    // scroll maximum.
-    void Layout(int client_height);
+    // line number has no entry, and scales them so that `item count` entries
+    // (or, with 0, every placed entry, the legend and the header) fill
+    // `client_height`. A machine slot's height is its whole entry (the cell
+    // row is RowHeight tall). Sets the row and legend heights, the base font
+    // height (when a row was placed) and the scroll maximum.
+    void Layout(int client_height, TableRowUnits units = {});
     // The scroll range 0..maximum with a page of 30; the position lowered to
     // the maximum. The window shows the bar while the maximum is above 0.
-    void UpdateScrollBar();
+    void UpdateScrollBar() override;
 
     // A scroll-bar request; false for the end of scrolling (no repaint).
     bool Scroll(ScrollRequest request, int thumb = 0);
     // The wheel: position - delta within 0..maximum.
-    void Wheel(int wheel_delta);
+    void Wheel(int wheel_delta) override;
 
     // The machine whose cell in `column` holds `point`: slots in index order,
-    // rows moved up by the scroll position; "none" (group and channel 255).
+    // rows moved up by the scroll position, the cell row only (not a strip
+    // band below it); "none" (group and channel 255).
     MachineSpecifier HitTest(Point point, ColumnSpan column) const;
     // Left button down: the pressed cells are the hits in the three columns.
-    void Press(Point point, const ClickColumns& columns);
+    void Press(Point point, const ClickColumns& columns) override;
     // Left button up: the request when the button comes up on the cell it
     // went down on (name first, then status, then part number; Ctrl on the
     // name opens a monitoring file instead); the pressed cells are cleared.
-    std::optional<DashboardRequest> Release(Point point, const ClickColumns& columns, bool ctrl);
+    std::optional<DashboardRequest> Release(Point point, const ClickColumns& columns, bool ctrl) override;
 
     // Whether a machine event concerns this window: a listed machine of
     // server 0.
     bool Shows(const MachineSpecifier& machine) const { return list_.HasSlot(machine); }
 
-    void ToggleBlink() { blink_ = !blink_; }
+    void ToggleBlink() override { blink_ = !blink_; }
     bool Blink() const { return blink_; }
 
     int FontMultiplier() const { return font_multiplier_; }
@@ -85,13 +80,15 @@ public:
     int MachineCount() const { return list_.machine_count; }
 
     int RowHeight() const { return row_height_; }
+    // The legend band's height above the header band; 0 without a legend.
+    int LegendHeight() const { return legend_height_; }
     int BaseFontHeight() const { return base_font_height_; }
     // The cell font's character height: multiplier x base font height / 100.
     int CellFontHeight() const;
     int ScrollMaximum() const { return scroll_maximum_; }
     int ScrollPosition() const { return scroll_.Position(); }
-    const ScrollModel& ScrollBar() const { return scroll_; }
-    ScrollModel& ScrollBar() { return scroll_; }
+    const ScrollModel& ScrollBar() const override { return scroll_; }
+    ScrollModel& ScrollBar() override { return scroll_; }
 
     const MachineSpecifier& PressedName() const { return pressed_name_; }
     const MachineSpecifier& PressedStatus() const { return pressed_status_; }
@@ -106,6 +103,7 @@ private:
     int font_multiplier_ = kDefaultMultiplier;  // percent, 25-400 after ClampSettings
     int item_count_ = 0;                        // rows that fill the window; 0 shows all
     int row_height_ = 0;                        // pixels; also the header band's height
+    int legend_height_ = 0;                     // pixels
     int base_font_height_ = 0;                  // pixels; 0 until a layout placed a row
     int scroll_maximum_ = 0;                    // pixels; 0 when everything fits
     ScrollModel scroll_;                        // position: the rows' scroll offset in pixels

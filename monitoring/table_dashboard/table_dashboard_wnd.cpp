@@ -6,21 +6,10 @@
 #include "monitoring/table_dashboard/dashboard_position_file.h"
 #include "monitoring/table_dashboard/font_size_dialog.h"
 #include "platform/core/drawing/canvas.h"
-#include "platform/ui/drawing/canvas_widget.h"
-#include "platform/ui/drawing/qt_canvas.h"
-#include "platform/ui/drawing/scroll_bar_adapter.h"
-#include "platform/ui/drawing/system_colors_service.h"
 #include "remote/dashboard_settings.h"
 
-#include <QCloseEvent>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QScrollBar>
-#include <QTimer>
-#include <QWheelEvent>
+#include <QResizeEvent>
 
-#include <algorithm>
-#include <cstdint>
 #include <system_error>
 
 namespace ovra {
@@ -32,23 +21,9 @@ constexpr const char* kMonitoringListFile = "MonList.sys";
 }  // namespace
 
 CTableDashboardWnd::CTableDashboardWnd(TableDashboardServices services)
-    : services_(services),
-      background_(GetSysColor(SystemColor::kMenu)),
-      scroll_bar_(new QScrollBar(Qt::Vertical, this)),
-      scroll_adapter_(nullptr),
-      blink_timer_(new QTimer(this))
+    : CRowDashboardWnd(services.frame), services_(services)
 {
-    // Painting covers the whole client: nothing is erased first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    scroll_bar_->hide();
-    scroll_adapter_ = new ScrollBarAdapter(*scroll_bar_, model_.ScrollBar(), TableDashboardModel::kRowStep,
-                                           [this](ScrollRequest, bool repaint) {
-                                               if (repaint) {
-                                                   Repaint();
-                                               }
-                                           });
-    blink_timer_->setInterval(kBlinkMilliseconds);
-    connect(blink_timer_, &QTimer::timeout, this, &CTableDashboardWnd::OnTimer);
+    AttachInput(model_, TableDashboardModel::kRowStep);
 }
 
 CTableDashboardWnd::~CTableDashboardWnd() = default;
@@ -69,7 +44,8 @@ void CTableDashboardWnd::Initialize()
 
     model_.SetList(ReadMonitoringList(services_.folders->GetSetupFolder() / kMonitoringListFile, *services_.machines));
     model_.ClampSettings();
-    blink_timer_->start();
+    ListRead();
+    StartBlinking();
     if (saved.position.maximized == 1) {
         showMaximized();
     }
@@ -80,8 +56,16 @@ void CTableDashboardWnd::Initialize()
 
 void CTableDashboardWnd::ProcessEvents()
 {
-    const DashboardWork work =
-        DrainDashboard(*m_dashboard, [this](const MachineSpecifier& machine) { return model_.Shows(machine); });
+    const DashboardWork work = DrainDashboard(
+        *m_dashboard,
+        [this](const MachineSpecifier& machine) {
+            if (!model_.Shows(machine)) {
+                return false;
+            }
+            MachineChanged(machine);
+            return true;
+        },
+        AccumulatedView::kNo, EventVisits::kEvery);
     if (work.relayout) {
         Layout();
         CreateFonts();
@@ -110,7 +94,8 @@ void CTableDashboardWnd::SavePosition(bool maximized)
 
 void CTableDashboardWnd::Layout()
 {
-    model_.Layout(ClientRect().Height());
+    model_.Layout(ClientRect().Height(), RowUnits());
+    LaidOut();
     UpdateScrollBar();
 }
 
@@ -122,20 +107,6 @@ void CTableDashboardWnd::CreateFonts()
     cell_font_ = Font::WithCharacterHeight(font, height);
     main_title_font_ = Font::WithCharacterHeight(font, 3 * height);
     subtitle_font_ = Font::WithCharacterHeight(font, 2 * height);
-}
-
-void CTableDashboardWnd::UpdateScrollBar()
-{
-    model_.UpdateScrollBar();
-    scroll_adapter_->Show();
-    const int bar_width = scroll_bar_->sizeHint().width();
-    scroll_bar_->setGeometry(width() - bar_width, 0, bar_width, height());
-}
-
-Rect CTableDashboardWnd::ClientRect() const
-{
-    const int bar = model_.ScrollBar().Visible() ? scroll_bar_->sizeHint().width() : 0;
-    return {0, 0, std::max(0, width() - bar), height()};
 }
 
 MachineSpecifier CTableDashboardWnd::HitTest(Point point, int column) const
@@ -153,28 +124,10 @@ MachineSpecifier CTableDashboardWnd::HitTest(Point point, int column) const
     }
 }
 
-void CTableDashboardWnd::OnTimer()
-{
-    model_.ToggleBlink();
-    Repaint();
-}
-
-void CTableDashboardWnd::Repaint()
-{
-    repaint();
-}
-
-QImage CTableDashboardWnd::RenderImage()
-{
-    const Rect client = ClientRect();
-    return RenderCanvasImage(client.Width(), client.Height(),
-                             [this](Canvas& canvas, const Rect& area) { Render(canvas, area); });
-}
-
 void CTableDashboardWnd::Render(Canvas& canvas, const Rect& client)
 {
     ScopedCanvasState state(canvas);
-    canvas.FillSolidRect(client, background_);
+    canvas.FillSolidRect(client, BackgroundColor());
     canvas.SelectPen(Pen::Solid(0x000000));
     canvas.SelectFont(cell_font_);
     DrawTitles(canvas, client);
@@ -200,60 +153,10 @@ void CTableDashboardWnd::DrawTitles(Canvas& canvas, const Rect& client)
 
 void CTableDashboardWnd::resizeEvent(QResizeEvent* event)
 {
-    CDashboardWnd::resizeEvent(event);
+    CRowDashboardWnd::resizeEvent(event);
     Layout();
     CreateFonts();
     Repaint();
-}
-
-void CTableDashboardWnd::paintEvent(QPaintEvent*)
-{
-    UpdateScrollBar();
-    QPainter painter(this);
-    QtCanvas canvas(painter);
-    Render(canvas, ClientRect());
-}
-
-void CTableDashboardWnd::closeEvent(QCloseEvent* event)
-{
-    if (!isMinimized()) {
-        SavePosition(isMaximized());
-    }
-    event->accept();
-}
-
-void CTableDashboardWnd::wheelEvent(QWheelEvent* event)
-{
-    model_.Wheel(event->angleDelta().y());
-    Repaint();
-    event->accept();
-}
-
-void CTableDashboardWnd::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        const QPoint at = event->position().toPoint();
-        model_.Press({at.x(), at.y()}, Columns(ClientRect()));
-        Repaint();
-    }
-    CDashboardWnd::mousePressEvent(event);
-}
-
-void CTableDashboardWnd::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        const QPoint at = event->position().toPoint();
-        const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
-        if (const auto request = model_.Release({at.x(), at.y()}, Columns(ClientRect()), ctrl)) {
-            Post(*request);
-        }
-        Repaint();
-    } else if (event->button() == Qt::RightButton) {
-        CDashboardWnd::mouseReleaseEvent(event);
-        OnFontSizeDialog();
-        return;
-    }
-    CDashboardWnd::mouseReleaseEvent(event);
 }
 
 void CTableDashboardWnd::OnFontSizeDialog()
@@ -266,19 +169,6 @@ void CTableDashboardWnd::OnFontSizeDialog()
         Layout();
         CreateFonts();
     });
-}
-
-void CTableDashboardWnd::Post(const DashboardRequest& request)
-{
-    DashboardMessageSink* frame = services_.frame;
-    if (frame == nullptr) {
-        return;
-    }
-    // Queued, as the posted messages were: the frame's handler (a modal
-    // dialog) runs after this mouse handler has returned, and not at all
-    // when the window is gone by then.
-    QMetaObject::invokeMethod(
-        this, [frame, request] { DeliverDashboardRequest(*frame, request); }, Qt::QueuedConnection);
 }
 
 }  // namespace ovra

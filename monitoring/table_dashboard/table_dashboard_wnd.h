@@ -1,17 +1,11 @@
 #pragma once
 
-#include "monitoring/dashboards/dashboard_wnd.h"
+#include "monitoring/table_dashboard/row_dashboard_wnd.h"
 #include "monitoring/table_dashboard/table_dashboard_model.h"
-#include "foundation/color_text.h"
 #include "platform/core/drawing/canvas_font.h"
-
-#include <QImage>
 
 #include <filesystem>
 #include <string>
-
-class QScrollBar;
-class QTimer;
 
 namespace ovra {
 
@@ -20,7 +14,6 @@ class Canvas;
 class DashboardMessageSink;
 class DashboardSettingsGuard;
 class MachineRegistry;
-class ScrollBarAdapter;
 
 // What a table dashboard reads and whom it asks. Each outlives the window.
 struct TableDashboardServices {
@@ -38,95 +31,77 @@ struct TableDashboardServices {
 // and a position file that puts the window back where the user left it.
 //
 // A derived dashboard supplies its position file's name, its columns and the
-// painting of its rows and header band; the model (TableDashboardModel) does
-// the arithmetic. A top-level window without a parent: the frame's list
-// keeps it alive.
-class CTableDashboardWnd : public CDashboardWnd {
-    Q_OBJECT
-
+// painting of its rows and header band, and may keep data per listed machine
+// (ListRead, MachineChanged, Tick); the model (TableDashboardModel) does the
+// arithmetic. A top-level window without a parent: the frame's list keeps it
+// alive.
+class CTableDashboardWnd : public CRowDashboardWnd {
 public:
-    static constexpr int kBlinkMilliseconds = 1000;  // timer 1
-
     explicit CTableDashboardWnd(TableDashboardServices services);
     ~CTableDashboardWnd() override;
 
-    // Reads the position file and the list, clamps the settings, starts the
-    // blink timer, maximises the window when it was saved maximised, lays it
-    // out and repaints.
+    // Reads the position file and the list, clamps the settings, lets the
+    // dashboard read its machines (ListRead), starts the blink timer,
+    // maximises the window when it was saved maximised, lays it out and
+    // repaints.
     void Initialize();
 
-    // Drains the events: one repaint when any named a listed machine; a
-    // relayout request lays the window out again first.
+    // Drains the events: one repaint when any named a listed machine
+    // (MachineChanged first for each); a relayout request lays the window
+    // out again first.
     void ProcessEvents() override;
 
     // Writes the position file: the outer frame rectangle in screen
     // coordinates, the multiplier, the item count, the scroll position and
     // `maximized`.
-    void SavePosition(bool maximized);
+    void SavePosition(bool maximized) override;
 
     // The rows scaled to the client height, then the scroll bar.
     void Layout();
     // The cell, main-title (3x) and subtitle (2x) fonts from the dashboard
     // font at the multiplier's share of the base font height.
     void CreateFonts();
-    void UpdateScrollBar();
     // The machine whose cell of column 0 (name), 1 (status) or 2 (part
     // number) holds the client point; "none" elsewhere.
     MachineSpecifier HitTest(Point point, int column) const;
-
-    // Timer 1: the blink phase turns and the window repaints.
-    void OnTimer();
-    // Invalidates the whole client and paints it at once.
-    void Repaint();
-
-    // The client area: the window without its scroll bar.
-    Rect ClientRect() const;
-    // What the window paints, into an image of its client size.
-    QImage RenderImage();
 
     const TableDashboardModel& Model() const { return model_; }
     TableDashboardModel& Model() { return model_; }
     const Font& CellFont() const { return cell_font_; }
     const Font& MainTitleFont() const { return main_title_font_; }
     const Font& SubtitleFont() const { return subtitle_font_; }
-    ColorRef BackgroundColor() const { return background_; }
-    QScrollBar& VerticalScrollBar() const { return *scroll_bar_; }
     std::filesystem::path PositionFile() const;
 
 protected:
     // "mdpos.sys" and its twins in "_TMP".
     virtual std::string PositionFileName() const = 0;
-    // The name, status and part-number columns across the client, as the
-    // rows are painted.
-    virtual ClickColumns Columns(const Rect& client) const = 0;
     // Paints the rows and the header band over the titles already drawn; the
     // canvas has the background, a black pen and the cell font.
     virtual void DrawTable(Canvas& canvas, const Rect& client) = 0;
+    // The list has been read and the settings clamped; the timer has not
+    // started yet.
+    virtual void ListRead() {}
+    // A drained event named `machine`, which has a row.
+    virtual void MachineChanged(const MachineSpecifier&) {}
+    // The legend band and entry height the layout uses; before each layout.
+    virtual TableRowUnits RowUnits() { return {}; }
+    // The layout has placed the rows.
+    virtual void LaidOut() {}
 
     const TableDashboardServices& Services() const { return services_; }
 
+    void Render(Canvas& canvas, const Rect& client) override;
+    void OnFontSizeDialog() override;
     void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void Render(Canvas& canvas, const Rect& client);
     void DrawTitles(Canvas& canvas, const Rect& client);
-    void OnFontSizeDialog();
-    void Post(const DashboardRequest& request);
 
     TableDashboardServices services_;
     TableDashboardModel model_;
-    ColorRef background_;  // COLOR_MENU when the window was made
     Font cell_font_;
     Font main_title_font_;
     Font subtitle_font_;
-    QScrollBar* scroll_bar_;
-    ScrollBarAdapter* scroll_adapter_;
-    QTimer* blink_timer_;
 };
 
 }  // namespace ovra

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "monitoring/charts/state_legend.h"
+#include "monitoring/shift_dashboards/shift_dashboard_columns.h"
+#include "monitoring/shift_dashboards/shift_dashboard_wnd.h"
+
+namespace ovra {
+
+// The Detailed Timeline Dashboard: per listed machine the cell row of the
+// detailed graph dashboard without its pie, and below it one state strip for
+// each shift slot that holds data, under a legend of every state shown.
+class CMonDispDetailedTimeline final : public CShiftDashboardWnd<DetailedTimelineRow> {
+public:
+    static constexpr const char* kWindowText = "Detailed Timeline Dashboard";
+    static constexpr const char* kPositionFileName = "mdtpos.sys";
+    static constexpr int kEntryUnits = 75;         // a machine entry before scaling: cells and strips
+    static constexpr int kLegendLineUnits = 30;    // a legend line before scaling
+
+    explicit CMonDispDetailedTimeline(ShiftDashboardServices services);
+
+    DetailedTimelineColumns ColumnEdges(const Rect& client) const;
+
+    // The states of every existing slot history of every row, each (name,
+    // colour) pair once.
+    StateLegend CollectLegend() const;
+
+    // The cell rows, the strips, the legend and the header band over
+    // `client` (public so that a recording canvas can take them).
+    void DrawTable(Canvas& canvas, const Rect& client) override;
+
+protected:
+    std::string PositionFileName() const override { return kPositionFileName; }
+    ClickColumns Columns(const Rect& client) const override;
+    TableRowUnits RowUnits() override;
+    void LaidOut() override;
+
+private:
+    void DrawStrips(Canvas& canvas, const Rect& client, std::size_t index, const MonitoringSlot& slot);
+};
+
+}  // namespace ovra

@@ -19,6 +19,10 @@ void AddFrameDashboardKinds(CMainFrame& frame, FrameStation& station)
     DashboardSettingsGuard* settings = services.settings != nullptr ? &services.settings->dashboard : nullptr;
     TableDashboardServices table{services.folders, &station.Machines(), settings, &frame};
     station.Launcher().AddKind(DetailedDashboardKind(table));
+    const ShiftDashboardServices shifts{table, services.settings != nullptr ? &services.settings->departments : nullptr,
+                                        services.settings != nullptr ? &services.settings->graph_colors : nullptr};
+    station.Launcher().AddKind(DetailedGraphDashboardKind(shifts));
+    station.Launcher().AddKind(DetailedTimelineDashboardKind(shifts));
     station.Launcher().AddKind(TimelineDashboardKind({services.folders, &station.Machines(), settings}));
     const GraphColorSettings* colors = services.settings != nullptr ? &services.settings->graph_colors : nullptr;
     station.Launcher().AddKind(ShopFloorDashboardKind({services.folders, &station.Machines(), settings, colors, &frame}));

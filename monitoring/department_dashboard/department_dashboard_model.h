@@ -3,6 +3,7 @@
 #include "foundation/time_ticks.h"
 #include "machines/registry/machine_specifier.h"
 #include "monitoring/table_dashboard/dashboard_messages.h"
+#include "monitoring/table_dashboard/pressed_cells.h"
 #include "monitoring/table_dashboard/table_dashboard_model.h"
 #include "platform/core/drawing/rect.h"
 #include "platform/core/drawing/scroll_model.h"
@@ -132,9 +133,9 @@ public:
     // file); the pressed cells are cleared.
     std::optional<DashboardRequest> Release(Point point, const ClickColumns& columns, bool ctrl) override;
     std::optional<DashboardRequest> Release(Point point, const DepartmentColumns& columns, bool ctrl);
-    const MachineSpecifier& PressedName() const { return pressed_name_; }
-    const MachineSpecifier& PressedStatus() const { return pressed_status_; }
-    const MachineSpecifier& PressedPart() const { return pressed_part_; }
+    const MachineSpecifier& PressedName() const { return pressed_.Name(); }
+    const MachineSpecifier& PressedStatus() const { return pressed_.Status(); }
+    const MachineSpecifier& PressedPart() const { return pressed_.Part(); }
 
     void ToggleBlink() override { blink_ = !blink_; }
     bool Blink() const { return blink_; }
@@ -147,9 +148,7 @@ private:
     int font_base_ = 0;  // 0 until a layout placed a row
     int scroll_maximum_ = 0;
     ScrollModel scroll_;
-    MachineSpecifier pressed_name_;
-    MachineSpecifier pressed_status_;
-    MachineSpecifier pressed_part_;
+    PressedCells pressed_;  // the cells the left button went down on
     bool blink_ = false;
 };
 

@@ -142,24 +142,12 @@ MachineSpecifier TableDashboardModel::HitTest(Point point, ColumnSpan column) co
 
 void TableDashboardModel::Press(Point point, const ClickColumns& columns)
 {
-    pressed_name_ = HitTest(point, columns.name);
-    pressed_status_ = HitTest(point, columns.status);
-    pressed_part_ = HitTest(point, columns.part);
+    pressed_.Press(point, columns, [this](Point at, ColumnSpan span) { return HitTest(at, span); });
 }
 
 std::optional<DashboardRequest> TableDashboardModel::Release(Point point, const ClickColumns& columns, bool ctrl)
 {
-    std::optional<DashboardRequest> request;
-    if (pressed_name_.IsValid() && HitTest(point, columns.name) == pressed_name_) {
-        request = DashboardRequest{ctrl ? DashboardMessage::kOpenMonitoringFile : DashboardMessage::kShowShiftGraph,
-                                   MachineIndexOf(pressed_name_)};
-    } else if (pressed_status_.IsValid() && HitTest(point, columns.status) == pressed_status_) {
-        request = DashboardRequest{DashboardMessage::kSetStatus, MachineIndexOf(pressed_status_)};
-    } else if (pressed_part_.IsValid() && HitTest(point, columns.part) == pressed_part_) {
-        request = DashboardRequest{DashboardMessage::kSetPartNumber, MachineIndexOf(pressed_part_)};
-    }
-    pressed_name_ = pressed_status_ = pressed_part_ = MachineSpecifier();
-    return request;
+    return pressed_.Release(point, columns, ctrl, [this](Point at, ColumnSpan span) { return HitTest(at, span); });
 }
 
 }  // namespace ovra

@@ -2,6 +2,7 @@
 
 #include "machines/registry/machine_specifier.h"
 #include "monitoring/table_dashboard/monitoring_list.h"
+#include "monitoring/table_dashboard/pressed_cells.h"
 #include "monitoring/table_dashboard/row_dashboard_input.h"
 
 #include <optional>
@@ -90,9 +91,9 @@ public:
     const ScrollModel& ScrollBar() const override { return scroll_; }
     ScrollModel& ScrollBar() override { return scroll_; }
 
-    const MachineSpecifier& PressedName() const { return pressed_name_; }
-    const MachineSpecifier& PressedStatus() const { return pressed_status_; }
-    const MachineSpecifier& PressedPart() const { return pressed_part_; }
+    const MachineSpecifier& PressedName() const { return pressed_.Name(); }
+    const MachineSpecifier& PressedStatus() const { return pressed_.Status(); }
+    const MachineSpecifier& PressedPart() const { return pressed_.Part(); }
 
     // A title's or slot's rectangle on the client, moved up by the scroll
     // position, across `span`.
@@ -107,9 +108,7 @@ private:
     int base_font_height_ = 0;                  // pixels; 0 until a layout placed a row
     int scroll_maximum_ = 0;                    // pixels; 0 when everything fits
     ScrollModel scroll_;                        // position: the rows' scroll offset in pixels
-    MachineSpecifier pressed_name_;             // "none" while no button is down on a name
-    MachineSpecifier pressed_status_;
-    MachineSpecifier pressed_part_;
+    PressedCells pressed_;  // the cells the left button went down on
     bool blink_ = false;                        // toggled once a second
 };
 

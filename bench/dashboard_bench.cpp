@@ -24,8 +24,9 @@
 //     discs as ellipses.
 //
 // Windows are added here as they come; for now the Detailed Dashboard, with
-// all 128 rows on the screen (the most any paint reads) and with 32, and the
-// all-machines display.
+// all 128 rows on the screen (the most any paint reads) and with 32, the
+// Detailed Graph and Detailed Timeline dashboards (their ticks also reload
+// the shift data of every listed machine), and the all-machines display.
 #include "bench/floor_edge.h"
 #include "foundation/app_path_configuration.h"
 #include "foundation/calendar.h"
@@ -38,6 +39,8 @@
 #include "monitoring/dashboards/dashboard_event.h"
 #include "monitoring/dashboards/dashboard_registry.h"
 #include "monitoring/detailed_dashboard/mon_disp_detailed.h"
+#include "monitoring/shift_dashboards/mon_disp_detailed_graph.h"
+#include "monitoring/shift_dashboards/mon_disp_detailed_timeline.h"
 #include "monitoring/shop_floor_dashboard/mon_disp_graph.h"
 #include "platform/core/drawing/recording_canvas.h"
 #include "platform/ui/color_conversion.h"
@@ -188,20 +191,43 @@ Station& TheStation()
     return *station;
 }
 
-// A Detailed Dashboard of 1920 x 1080 showing `rows` rows (0: all), open
-// and registered as the main frame registers it.
-std::unique_ptr<CMonDispDetailed> OpenDetailed(int rows)
+// A table dashboard of 1920 x 1080 showing `rows` rows (0: all), open and
+// registered as the main frame registers it.
+template <class Window, class Services>
+std::unique_ptr<Window> OpenTable(const char* position_file, int rows, const Services& services)
 {
     Station& s = TheStation();
-    std::ofstream(s.folder / "_TMP" / "mdpos.sys", std::ios::binary)
+    std::ofstream(s.folder / "_TMP" / position_file, std::ios::binary)
         << fmt::format("0\n{}\n0\n{}\n100\n{}\n0\n0\n", kWidth, kHeight, rows);
-    auto window =
-        std::make_unique<CMonDispDetailed>(TableDashboardServices{s.paths.get(), &s.registry, &s.settings, nullptr});
+    auto window = std::make_unique<Window>(services);
     window->resize(kWidth, kHeight);
     window->show();
     window->Initialize();
     QApplication::processEvents();
     return window;
+}
+
+TableDashboardServices TableServices()
+{
+    Station& s = TheStation();
+    return {s.paths.get(), &s.registry, &s.settings, nullptr};
+}
+
+std::unique_ptr<CMonDispDetailed> OpenDetailed(int rows)
+{
+    return OpenTable<CMonDispDetailed>("mdpos.sys", rows, TableServices());
+}
+
+std::unique_ptr<CMonDispDetailedGraph> OpenGraph(int rows)
+{
+    return OpenTable<CMonDispDetailedGraph>(CMonDispDetailedGraph::kPositionFileName, rows,
+                                            ShiftDashboardServices{TableServices(), nullptr, nullptr});
+}
+
+std::unique_ptr<CMonDispDetailedTimeline> OpenShiftTimeline(int rows)
+{
+    return OpenTable<CMonDispDetailedTimeline>(CMonDispDetailedTimeline::kPositionFileName, rows,
+                                               ShiftDashboardServices{TableServices(), nullptr, nullptr});
 }
 
 // One precomputed drawing step of the floor.
@@ -320,7 +346,8 @@ FloorPicture FloorFromRecording(const RecordingCanvas& recording, ColorRef backg
     return picture;
 }
 
-FloorPicture RecordFloor(CMonDispDetailed& window)
+template <class Window>
+FloorPicture RecordFloor(Window& window)
 {
     const Rect client = window.ClientRect();
     RecordingCanvas recording;
@@ -432,6 +459,71 @@ void BM_TickFloor(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TickFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// (a) and (b) for the Detailed Graph (0) and Detailed Timeline (1)
+// dashboards. Their tick is the frame's pass (events, ProcessEvents) and
+// their own timer, which reloads every listed machine's shift data.
+template <class Run>
+void WithShiftDashboard(benchmark::State& state, Run&& run)
+{
+    if (state.range(0) == 0) {
+        run(*OpenGraph(0));
+    } else {
+        run(*OpenShiftTimeline(0));
+    }
+}
+
+void BM_ShiftDashboardRepaint(benchmark::State& state)
+{
+    ScopedClockOverride clock(TheStation().clock);
+    WithShiftDashboard(state, [&](auto& window) {
+        QImage image(window.size(), QImage::Format_RGB32);
+        for (auto _ : state) {
+            window.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+            benchmark::DoNotOptimize(image.constBits());
+        }
+        if (const char* where = std::getenv("OVRA_SAVE_GRABS")) {
+            image.save(QString::fromStdString(fmt::format("{}/shift_dashboard_bench_{}.png", where, state.range(0))));
+        }
+    });
+}
+BENCHMARK(BM_ShiftDashboardRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ShiftDashboardFloor(benchmark::State& state)
+{
+    ScopedClockOverride clock(TheStation().clock);
+    WithShiftDashboard(state, [&](auto& window) {
+        const FloorPicture picture = RecordFloor(window);
+        QImage image(window.size(), QImage::Format_RGB32);
+        for (auto _ : state) {
+            PaintFloor(image, picture);
+            benchmark::DoNotOptimize(image.constBits());
+        }
+        state.counters["steps"] = static_cast<double>(picture.steps.size());
+    });
+}
+BENCHMARK(BM_ShiftDashboardFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ShiftDashboardTick(benchmark::State& state)
+{
+    Station& s = TheStation();
+    ScopedClockOverride clock(s.clock);
+    WithShiftDashboard(state, [&](auto& window) {
+        s.dashboards.Insert(window.m_dashboard);
+        for (auto _ : state) {
+            for (unsigned server = 0; server < kServers; ++server) {
+                for (unsigned index = 0; index < kMachinesPerServer; ++index) {
+                    s.dashboards.PostEvent(MachineSpecifier(static_cast<std::uint16_t>(server), index / 8, index % 8),
+                                           DashboardEvent::kMachineChanged);
+                }
+            }
+            window.ProcessEvents();
+            window.OnTimer();
+        }
+        s.dashboards.Erase(window.m_dashboard);
+    });
+}
+BENCHMARK(BM_ShiftDashboardTick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // (c) The all-machines display, 800 x 600 of client: every tile shows.
 CMchDisp* OpenMachineDisplay()

@@ -321,6 +321,47 @@ TEST_F(ShiftDashboardsTest, AClientFiftyPixelsWideStillPaints)
     EXPECT_FALSE(timeline->RenderImage().isNull());
 }
 
+TEST_F(ShiftDashboardsTest, EveryMachineOfTheServerListedWithoutAShiftPlan)
+{
+    std::string list;
+    for (unsigned index = 0; index < MachineSpecifier::kMachinesPerServer; ++index) {
+        const MachineSpecifier machine = SlotMachine(index);
+        test::AddMachine(registry_, machine, fmt::format("M {}", index));
+        list += fmt::format("x,{},{}\n", machine.Group(), machine.Channel());
+    }
+    dir_.WriteFile("_SETUP/MonList.sys", list);
+    auto graph = Open<CMonDispDetailedGraph>(0);
+    auto timeline = Open<CMonDispDetailedTimeline>(0);
+    graph->OnTimer();
+    timeline->OnTimer();
+    for (unsigned index = 0; index < MachineSpecifier::kMachinesPerServer; ++index) {
+        const DetailedGraphRow* row = graph->RowOf(SlotMachine(index));
+        ASSERT_NE(row, nullptr) << index;
+        EXPECT_EQ(row->slot_texts[0], u"N/A") << index;
+        EXPECT_FALSE(row->has_data[0] || row->has_data[1] || row->has_data[2]) << index;
+    }
+    EXPECT_EQ(timeline->Model().LegendHeight(), 0);
+    EXPECT_FALSE(graph->RenderImage().isNull());
+    EXPECT_FALSE(timeline->RenderImage().isNull());
+}
+
+TEST_F(ShiftDashboardsTest, ARelayoutDuringAPressKeepsThePressedCell)
+{
+    auto window = Open<CMonDispDetailedGraph>(4);
+    DashboardRegistry dashboards;
+    dashboards.Insert(window->m_dashboard);
+    const auto& slot = *window->Model().List().machine_slots[SlotIndexOf({0, 1, 0})];
+    const Rect cell = window->Model().RowRect(slot.top, slot.height,
+                                              ColumnOf(window->ColumnEdges(window->ClientRect()), ShiftColumn::kName));
+    const QPoint centre((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    QTest::mousePress(window.get(), Qt::LeftButton, {}, centre);
+    dashboards.RequestRelayout();
+    window->ProcessEvents();
+    EXPECT_EQ(window->Model().PressedName(), (MachineSpecifier{0, 1, 0}));
+    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, centre);
+    EXPECT_TRUE(window->Model().PressedName().IsInvalid());
+}
+
 TEST_F(ShiftDashboardsTest, TheWindowsAsAUserSeesThem)
 {
     settings_.Update([](DashboardSettings& s) {

@@ -33,16 +33,20 @@ std::string DescribeOpenFailure(const SerialSetup& setup, const SerialDeviceOpen
 
 }  // namespace
 
-std::shared_ptr<SerialConnection> MakeSerialConnection(SerialExecutor executor, const SerialSetup& setup)
+std::shared_ptr<SerialConnection> MakeSerialConnection(SerialExecutor executor, const SerialSetup& setup,
+                                                       std::shared_ptr<SerialConnectionStatus> status)
 {
-    return std::make_shared<SerialConnection>(SerialConnection::Token{}, std::move(executor), setup);
+    return std::make_shared<SerialConnection>(SerialConnection::Token{}, std::move(executor), setup,
+                                              std::move(status));
 }
 
-SerialConnection::SerialConnection(Token, SerialExecutor executor, const SerialSetup& setup)
+SerialConnection::SerialConnection(Token, SerialExecutor executor, const SerialSetup& setup,
+                                   std::shared_ptr<SerialConnectionStatus> status)
     : executor_(std::move(executor)),
       port_(executor_),
       timer_(executor_),
       setup_(setup),
+      status_(std::move(status)),
       clearToSend_(setup.HardwareHandshake || setup.XonMode != XonWaitForXon)
 {
     chunk_.reserve(kSerialChunk);
@@ -70,20 +74,26 @@ void SerialConnection::Open()
         return;
     const SerialDeviceOpen opened = OpenSerialDevice(setup_.Port, ConnectionSettingsFor(setup_));
     if (opened.fd < 0) {
-        LogSerialError(fmt::format("Error opening serial port: {}", DescribeOpenFailure(setup_, opened)));
+        ReportOpenFailure(DescribeOpenFailure(setup_, opened));
         return;
     }
     boost::system::error_code error;
     port_.assign(opened.fd, error);
     if (error) {
         AbortSerialDevice(opened.fd);
-        LogSerialError(fmt::format("Error opening serial port: {}: {}", FormatComPortName(setup_.Port),
-                                   error.message()));
+        ReportOpenFailure(fmt::format("{}: {}", FormatComPortName(setup_.Port), error.message()));
         return;
     }
     portOpen_ = true;
     StartRead();
     SendNext({});
+}
+
+void SerialConnection::ReportOpenFailure(const std::string& reason)
+{
+    LogSerialError(fmt::format("Error opening serial port: {}", reason));
+    if (status_)
+        status_->SetFailure(reason);
 }
 
 void SerialConnection::SendFile(const std::filesystem::path& file, std::uint64_t startOffset)

@@ -27,6 +27,29 @@ inline constexpr std::size_t kSerialChunk = 1000;
 inline constexpr std::size_t kSerialSmallChunk = 10;
 inline constexpr std::chrono::microseconds kSerialSmallChunkPause{15000};
 
+// What a connection tells the window that started it about its port, on a
+// record both hold: the connection may be gone (a failed open ends it) by the
+// time the window's tick looks. Written on the worker thread, read on the UI
+// thread.
+class SerialConnectionStatus {
+public:
+    // Empty while the port opened or is still opening.
+    std::string Failure() const
+    {
+        std::lock_guard lock(mutex_);
+        return failure_;
+    }
+    void SetFailure(std::string text)
+    {
+        std::lock_guard lock(mutex_);
+        failure_ = std::move(text);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::string failure_;
+};
+
 // One standard-mode transmission (XON modes 0, 1 and 2): opens the setup's
 // port on the serial worker thread, writes the lead-in NULs, the start
 // character, the file from its start offset and the end character, each
@@ -37,13 +60,15 @@ class SerialConnection : public std::enable_shared_from_this<SerialConnection> {
     struct Token {};
 
 public:
-    SerialConnection(Token, SerialExecutor executor, const SerialSetup& setup);
+    SerialConnection(Token, SerialExecutor executor, const SerialSetup& setup,
+                     std::shared_ptr<SerialConnectionStatus> status);
     ~SerialConnection();
     SerialConnection(const SerialConnection&) = delete;
     SerialConnection& operator=(const SerialConnection&) = delete;
 
     // Opens and configures the port on the worker thread; returns at once.
-    // A failure is logged ("Error opening serial port: ...") and nothing is sent.
+    // A failure is logged ("Error opening serial port: ...") and written to
+    // the status record, and nothing is sent.
     void AsyncOpen();
 
     // Hands over the file to send from `startOffset` (UI thread, once).
@@ -69,10 +94,12 @@ public:
     void Close();
 
 private:
-    friend std::shared_ptr<SerialConnection> MakeSerialConnection(SerialExecutor executor, const SerialSetup& setup);
+    friend std::shared_ptr<SerialConnection> MakeSerialConnection(SerialExecutor executor, const SerialSetup& setup,
+                                                                  std::shared_ptr<SerialConnectionStatus> status);
 
     // All run on the strand with mutex_ held.
     void Open();
+    void ReportOpenFailure(const std::string& reason);
     void StartRead();
     void OnRead(const boost::system::error_code& error, std::size_t count);
     void SendNext(const boost::system::error_code& error);
@@ -88,6 +115,7 @@ private:
     boost::asio::steady_timer timer_;     // small-chunk pacing, then the drain at close
     std::array<char, 256> readBuffer_{};
     const SerialSetup setup_;
+    const std::shared_ptr<SerialConnectionStatus> status_;  // may be null
 
     mutable std::mutex mutex_;
     std::optional<std::filesystem::path> file_;
@@ -103,6 +131,8 @@ private:
     std::atomic<bool> closing_{false};
 };
 
-std::shared_ptr<SerialConnection> MakeSerialConnection(SerialExecutor executor, const SerialSetup& setup);
+// `status`, when given, receives the reason a failed open gives.
+std::shared_ptr<SerialConnection> MakeSerialConnection(SerialExecutor executor, const SerialSetup& setup,
+                                                       std::shared_ptr<SerialConnectionStatus> status = nullptr);
 
 }  // namespace ovra

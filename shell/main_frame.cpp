@@ -12,12 +12,14 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/window_message.h"
 #include "remote/remote_server_client.h"
+#include "serial/dialogs/rs232_tick.h"
 #include "shell/application_title.h"
 #include "shell/explorer/dir_window.h"
 #include "shell/frame/bitmap_client.h"
 #include "shell/frame/frame_command_ids.h"
 #include "shell/frame/frame_command_map.h"
 #include "shell/frame/frame_menus.h"
+#include "shell/frame/frame_serial_link.h"
 #include "shell/frame/frame_station.h"
 #include "shell/frame/status_bar_ex.h"
 #include "shell/frame/toolbar_high_color.h"
@@ -682,6 +684,7 @@ bool CMainFrame::RunCloseSequence(bool new_request)
     }
 
     // 4. The serial tick (the RS-232 link's 10 ms timer) stops here.
+    serial_link_->Tick().StopTimer();
 
     // 5. The placement, unless it is not the frame's normal one.
     if (!preview_ && !isMinimized() && !isMaximized())
@@ -705,11 +708,13 @@ bool CMainFrame::RunCloseSequence(bool new_request)
         // A child refused to go (a document changed after its answer).
         closing_ = false;
         timer_->start();
+        serial_link_->Tick().StartTimer();
         return false;
     }
     // The dashboards are windows of their own: they go with the frame, so
-    // that the program ends when the frame closes.
+    // that the program ends when the frame closes. So do the serial windows.
     CloseDashboards();
+    serial_link_->Stop();
     return true;
 }
 

@@ -40,6 +40,7 @@ class MachineRegistry;
 class CStatusBarEx;
 class CToolBarHighColor;
 class FrameCommandMap;
+class FrameSerialLink;
 class MachineRegistry;
 class PendingOpenSet;
 class RemoteServerClient;
@@ -120,6 +121,8 @@ public:
     void StartStation(std::shared_ptr<RemoteServerClient> client);
     // Null before StartStation.
     FrameStation* Station() const { return station_.get(); }
+    // The serial windows' tick and the transmit commands.
+    FrameSerialLink& SerialLink() const { return *serial_link_; }
     const Services& FrameServices() const { return services_; }
     PendingOpenSet* PendingOpen() const { return pending_open_; }
     // What the one-second timer runs before the command states are updated.
@@ -293,6 +296,7 @@ private:
     std::function<void()> tick_;
     std::unique_ptr<DashboardRegistry> own_dashboards_;  // when the services bring none
     std::unique_ptr<FrameStation> station_;
+    std::unique_ptr<FrameSerialLink> serial_link_;
     std::function<void()> on_activate_;
 
     // The close chain: the documents answered No, closed without a second

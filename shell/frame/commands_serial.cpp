@@ -1,8 +1,14 @@
-// CMainFrame: the RS-232 commands. Transmit, receive and the terminal come
-// with the serial transfer windows.
+// CMainFrame: the RS-232 commands. Receive and the terminal come with their
+// windows.
+#include "platform/ui/window_message.h"
+#include "serial/dialogs/rs232_tick.h"
 #include "serial/dialogs/serial_parameters.h"
+#include "serial/dialogs/serial_window.h"
+#include "serial/dialogs/tx_repos_window.h"
 #include "shell/frame/frame_command_ids.h"
 #include "shell/frame/frame_command_map.h"
+#include "shell/frame/frame_serial_link.h"
+#include "shell/frame_tick/remote_menus.h"
 #include "shell/main_frame.h"
 
 namespace ovra {
@@ -11,6 +17,14 @@ void CMainFrame::RegisterSerialCommands()
 {
     // "&RS232 parameters..." asks for the settings password itself.
     commands_->On(command_id::kRs232Parameters, [this] { RunSerialParametersCommand(this); });
+
+    // The serial windows' 10 ms tick runs from the frame's creation to its close.
+    serial_link_ = std::make_unique<FrameSerialLink>(*this, GetSerialWindowTable());
+    serial_link_->Tick().StartTimer();
+    commands_->On(command_id::kTransmit, [this] { serial_link_->OnTransmit(false); });
+    commands_->On(remote_command::kTransmit, [this] { serial_link_->OnTransmit(true); });
+    commands_->On(command_id::kTransmitRepos, [this] { serial_link_->OnTransmitRepos(); });
+    messages_->On(kMsgTxRepos, [this](const WindowMessage& m) { serial_link_->OnMsgTransmitFromLine(m.WParam()); });
 }
 
 }  // namespace ovra

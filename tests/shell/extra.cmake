@@ -18,3 +18,9 @@ target_compile_definitions(ovra_shell_tests PRIVATE OVRA_PSW_TOOL="$<TARGET_FILE
 # The start-up tests also run the built program itself, twice and more.
 add_dependencies(ovra_shell_tests ovradnclt)
 target_compile_definitions(ovra_shell_tests PRIVATE OVRADNCLT_EXECUTABLE="$<TARGET_FILE:ovradnclt>")
+
+# The transmit commands send to a pty peer.
+if(NOT TARGET ovra_serial_peer)
+  add_subdirectory("${CMAKE_CURRENT_LIST_DIR}/../support/serial_peer" "${CMAKE_BINARY_DIR}/tests/support/serial_peer")
+endif()
+target_link_libraries(ovra_shell_tests PRIVATE ovra_serial_peer)

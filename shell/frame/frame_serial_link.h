@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QPointer>
+
+class QWidget;
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+namespace ovra {
+
+class CChildFrame;
+class CMainFrame;
+class CRS232Wnd;
+class CTransmit;
+class SerialConnectionManager;
+class SerialWindow;
+class SerialWindowTable;
+struct SerialSetup;
+
+// The main frame's side of the RS-232 link: the 10 ms tick of the serial
+// windows, which runs from the frame's creation to its close, and the
+// transmit commands (32931 "&Transmit", 32771 the Edit toolbar's transmit
+// with the current setup, 32936 "Tran&smit/REPOS" and message 30016 from the
+// repositioning window). What the windows need of the shell (the connection
+// manager, the RS232 port font, the frame) is handed to them here.
+//
+// A receive or terminal command checks IsPortBusy, creates its window and
+// hands it to EnterWindow; the tick then reaches it like the transmit
+// windows. UI thread only.
+class FrameSerialLink {
+public:
+    explicit FrameSerialLink(CMainFrame& frame, SerialWindowTable& table);
+    ~FrameSerialLink();
+    FrameSerialLink(const FrameSerialLink&) = delete;
+    FrameSerialLink& operator=(const FrameSerialLink&) = delete;
+
+    CRS232Wnd& Tick() const { return *tick_; }
+    SerialWindowTable& Windows() const { return table_; }
+    // The frame's close: the tick stops and the open serial windows close
+    // without asking (nothing would move them any more).
+    void Stop();
+
+    // The application's manager unless one is set here (a frame on its own).
+    void SetConnectionManager(std::shared_ptr<SerialConnectionManager> manager) { manager_ = std::move(manager); }
+
+    // 32931 (false: CSelect first) and 32771 (true: the current setup).
+    void OnTransmit(bool use_current_setup);
+    // 32936: a program into the editor and the repositioning window.
+    void OnTransmitRepos();
+    // Message 30016: wParam 1418 transmits the repositioning document from its
+    // caret's line, 1419 closes it.
+    void OnMsgTransmitFromLine(std::uintptr_t w_param);
+    // The document opened for a transmit from a line, while its frame lives.
+    CChildFrame* ReposFrame() const;
+
+    // "Selected COM port is already busy" when the setup's port has a
+    // window; true when it has (a port outside 0-9 never does).
+    bool IsPortBusy(const SerialSetup& setup) const;
+    // Enters a started window in its port's slot and moves it by `offset`
+    // pixels right and down.
+    void EnterWindow(const SerialSetup& setup, SerialWindow& window, QWidget& widget, int offset);
+    // A transmit window for `file` from TxStartOffset(); null when it could
+    // not be set up.
+    CTransmit* StartTransmitWindow(const SerialSetup& setup, const std::filesystem::path& file);
+
+private:
+    std::filesystem::path SetupFolder() const;
+    std::shared_ptr<SerialConnectionManager> Manager() const;
+    CChildFrame* FrameOfActiveDocument() const;
+
+    CMainFrame& frame_;
+    SerialWindowTable& table_;
+    std::unique_ptr<CRS232Wnd> tick_;
+    std::shared_ptr<SerialConnectionManager> manager_;
+    QPointer<CChildFrame> repos_frame_;
+    bool repos_open_ = false;  // a transmit-from-line document was kept (even if its frame went since)
+};
+
+}  // namespace ovra

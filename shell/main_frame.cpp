@@ -117,6 +117,7 @@ CMainFrame::CMainFrame(Services services, QWidget* parent)
     RegisterHelpCommands();
     RegisterAllMachinesCommands();
     RegisterMonitoringCommands();
+    RegisterShiftFileCommands();
     RegisterEditorCommands();
     RegisterSettingsCommands();
     created_ = OnCreate();

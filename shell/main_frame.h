@@ -49,6 +49,7 @@ class TextEditDocument;
 class WindowMessage;
 class WindowMessageMap;
 class WindowMessageTarget;
+enum class ShiftFileDisplay : int;
 
 // The station's multiple-document main window: the editor's child frames in
 // an MDI area that paints the background picture, the Edit, Backplot and
@@ -217,6 +218,18 @@ public:
     void UpdateHistory(const MachineSpecifier& machine);
     bool InitializeMachine(const MachineSpecifier& machine);
 
+    // --- shift files (shell/frame/commands_shift_files.cpp) ---
+    // Message 32968 from the shift file chooser: a path without the ".MON"
+    // extension (any letter case) is ignored; any other becomes the
+    // MonitoringFolder and opens the display it was chosen for.
+    void OnMsgShowShiftPie(ShiftFileDisplay display, const std::filesystem::path& path);
+    // The shift pie of the file, when it exists, in a window of its own owned
+    // by the frame; a file that cannot be read closes it again.
+    void OpenShiftPie(const std::filesystem::path& path);
+    // The shift file chooser at the MonitoringFolder for the graph (32952)
+    // or the pie (32953); each choice comes back as message 32968.
+    void RunShiftFileChooser(ShiftFileDisplay display);
+
     // --- DashboardMessageSink: a dashboard's clicks; their windows come later ---
     void OnMsgShowShiftGraph(MachineIndex machine) override;
     void OnMsgSetStatus(MachineIndex machine) override;
@@ -263,6 +276,7 @@ private:
     void RegisterHelpCommands();
     void RegisterAllMachinesCommands();
     void RegisterMonitoringCommands();
+    void RegisterShiftFileCommands();
     void RegisterEditorCommands();
     void RegisterSettingsCommands();
 

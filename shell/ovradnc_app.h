@@ -126,8 +126,10 @@ public:
     AppPathConfiguration& Folders() const { return *services_.folders; }
     PendingOpenSet& GetPendingOpenSet() const { return *pending_open_; }
     RecentFileList& GetRecentFileList() const { return *recent_files_; }
-    // MonitoringFolder: the servers' shift files, fixed at start-up.
+    // MonitoringFolder: where the shift file choosers start; the servers'
+    // shift files at start-up, then the last ".MON" path message 32968 took.
     const std::filesystem::path& MonitoringFolder() const { return monitoring_folder_; }
+    void SetMonitoringFolder(std::filesystem::path path) { monitoring_folder_ = std::move(path); }
     // The hand-over socket this instance listens on, while it does.
     bool IsTakingHandOvers() const;
     const SingleInstance* GetSingleInstance() const { return single_instance_.get(); }

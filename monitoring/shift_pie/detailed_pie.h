@@ -36,6 +36,8 @@ class PieChart;
 // - notification 3954 with the double 2610: nothing, the chart has no click
 //   mode.
 class CDetailedPie final : public QWidget {
+    Q_OBJECT
+
 public:
     static constexpr const char* kLoadFailed = "Couldn't load monitoring data.";
     static constexpr ColorRef kBackground = 0xC0C0C0;

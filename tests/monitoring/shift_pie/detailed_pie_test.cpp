@@ -109,6 +109,19 @@ TEST_F(DetailedPieTest, ShowsTheShiftOfTheMachineNamedInTheFile)
     pie->resize(520, 340);
     EXPECT_EQ(pie->Chart().geometry(), QRect(0, 0, 520, 340));
     EXPECT_FALSE(pie->PlacedFromFile());
+    // The cycle-off colour 0x0000FF is painted red, in the ten minutes' share
+    // of the pie (a little of it is the legend's swatch).
+    const QImage picture = pie->Chart().RenderImage();
+    int red = 0;
+    int blue = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            red += picture.pixel(x, y) == qRgb(255, 0, 0) ? 1 : 0;
+            blue += picture.pixel(x, y) == qRgb(0, 0, 255) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 1000);
+    EXPECT_EQ(blue, 0);
 
     if (const char* folder = std::getenv("OVRA_SAVE_PICTURES")) {
         test::GrabWidgetImage(*pie).save(QString::fromUtf8(folder) + QStringLiteral("/shift_pie.png"));

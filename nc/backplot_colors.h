@@ -2,6 +2,7 @@
 
 #include "foundation/color_text.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace ovra {
@@ -26,5 +27,20 @@ struct BackplotColors {
 
     friend bool operator==(const BackplotColors&, const BackplotColors&) = default;
 };
+
+// The colour of tool `index` (0 the first tool); white for a tool the list
+// does not reach yet.
+inline ColorRef ToolColorOrWhite(const BackplotColors& colors, std::size_t index)
+{
+    return index < colors.ToolColors.size() ? colors.ToolColors[index] : ColorRef{0xFFFFFF};
+}
+
+// Stores the colour of tool `index`, the list first growing with white up to it.
+inline void SetToolColor(BackplotColors& colors, std::size_t index, ColorRef color)
+{
+    if (colors.ToolColors.size() <= index)
+        colors.ToolColors.resize(index + 1, ColorRef{0xFFFFFF});
+    colors.ToolColors[index] = color;
+}
 
 }  // namespace ovra

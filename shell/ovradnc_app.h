@@ -175,6 +175,15 @@ public:
     // copies; on OK the print block reaches every edit view and
     // "Margins.sys" is written.
     void OnOtherOptions();
+    // Settings, Colors, "&Edit..." (32890): the editor colour dialog on a
+    // copy; on OK the copy is stored and "EColors.sys" written; whatever the
+    // answer the stored colours then reach every view, which undoes an
+    // "Apply" that was cancelled.
+    void OnEditorColors();
+    // Settings, Colors, "&Backplot..." (32891): the backplot colour dialog on
+    // a copy; on OK stored, "PColors.sys" written and every plot given the
+    // colours. Cancel changes nothing.
+    void OnBackplotColors();
 
     // --- commands of the whole station (shell/ovradnc_app_commands.cpp) ---
     // Help, "&Version" (57664): the About box, modal.

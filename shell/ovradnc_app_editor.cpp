@@ -1,8 +1,10 @@
 // COVRADNCApp: files into the editor and the editor's station-wide commands
 // (File New and Open, Print Setup, the recent files, the View menu's editor
-// options, the fonts and the other options).
+// options, the fonts, the other options and the colour sets).
 #include "shell/ovradnc_app.h"
 
+#include "editor/colors/text_edit_backplot_color_dialog.h"
+#include "editor/colors/text_edit_color_dialog.h"
 #include "editor/frame/child_frame.h"
 #include "editor/frame/editor_document_template.h"
 #include "editor/view/text_edit_view.h"
@@ -259,6 +261,27 @@ void COVRADNCApp::OnOtherOptions()
             view->m_Print = options.Print;
     }
     settings_->SaveMarginSettings();
+}
+
+void COVRADNCApp::OnEditorColors()
+{
+    TextEditColorDialog dialog(main_frame_.get(), [this](const EditorColors& colors) { ApplyEditorColors(*this, colors); });
+    dialog.m_Colors = settings_->editor_colors;
+    if (dialog.exec() == QDialog::Accepted) {
+        settings_->editor_colors = dialog.m_Colors;
+        settings_->SaveEditorColors();
+    }
+    ApplyEditorColors(*this, settings_->editor_colors);
+}
+
+void COVRADNCApp::OnBackplotColors()
+{
+    TextEditBackplotColorDialog dialog(main_frame_.get());
+    dialog.Colors = settings_->backplot_colors;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    settings_->backplot_colors = dialog.Colors;
+    settings_->SaveBackplotColors();
 }
 
 }  // namespace ovra

@@ -1,5 +1,7 @@
 // Files into the editor from every road, the editor's station-wide commands
 // and Smart Compare, on a started station with real files.
+#include "editor/colors/text_edit_backplot_color_dialog.h"
+#include "editor/colors/text_edit_color_dialog.h"
 #include "editor/view/text_edit_view.h"
 #include "nc/text_edit_document.h"
 #include "nc/text_line.h"
@@ -11,6 +13,8 @@
 #include "shell/editor_documents.h"
 #include "shell/frame/frame_command_ids.h"
 #include "shell/main_frame.h"
+#include "shell/settings/color_files.h"
+#include "shell/settings/settings_file_io.h"
 #include "shell/settings/station_settings.h"
 #include "shell/startup/pending_open_set.h"
 #include "shell/startup/recent_file_list.h"
@@ -495,6 +499,86 @@ TEST_F(EditorRoadsTest, TwoEqualDocumentsAreSaidToBeEqual)
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_EQ(boxes.Texts()[0], "Compared files are equal.");
     EXPECT_FALSE(frame_->CompareMode());
+}
+
+TEST_F(EditorRoadsTest, EditorColoursApplyToEveryViewAreWrittenOnOkAndACancelUndoesApply)
+{
+    TextEditDocument* a = app_->OpenEditorDocument(Program("A.NC", 5), 0);
+    TextEditDocument* b = app_->OpenEditorDocument(Program("B.NC", 5), 0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    const std::filesystem::path colors_file = folders_->GetSetupFolder() / "EColors.sys";
+    std::filesystem::remove(colors_file);
+    const EditorColors stored = app_->Settings().editor_colors;
+    test::ScriptedColorDialogs chooser;
+    test::ScriptedModalDialogs dialogs;
+
+    // Apply shows the choice in both editors at once; Cancel brings back the stored set.
+    dialogs.Expect({[&](QDialog& d) {
+        chooser.Answer(QColor(0x20, 0x30, 0x40));
+        test::ClickControl(d, 1134);
+        test::ClickControl(d, TextEditColorDialog::kApply);
+        EXPECT_EQ(ViewOf(a)->m_Colors.Background, 0x403020u);
+        EXPECT_EQ(ViewOf(b)->m_Colors.Background, 0x403020u);
+        test::PressCancel(d);
+    }});
+    EXPECT_TRUE(frame_->ExecuteCommand(id::kEditorColors));
+    EXPECT_EQ(ViewOf(a)->m_Colors, stored);
+    EXPECT_EQ(ViewOf(b)->m_Colors, stored);
+    EXPECT_EQ(app_->Settings().editor_colors, stored);
+    EXPECT_FALSE(std::filesystem::exists(colors_file));
+
+    dialogs.Expect({[&](QDialog& d) {
+        chooser.Answer(QColor(0x20, 0x30, 0x40));
+        test::ClickControl(d, 1115);   // G code
+        test::PressOk(d);
+    }});
+    EXPECT_TRUE(frame_->ExecuteCommand(id::kEditorColors));
+    EXPECT_EQ(app_->Settings().editor_colors.GCode, 0x403020u);
+    EXPECT_EQ(ViewOf(a)->m_Colors.GCode, 0x403020u);
+    EXPECT_EQ(ViewOf(b)->m_Colors.GCode, 0x403020u);
+    const std::optional<std::string> text = ReadSettingsFile(folders_->GetSetupFolder(), kEditorColorsFileName);
+    ASSERT_TRUE(text.has_value());
+    EditorColors read_back;
+    ParseEditorColorsFile(*text, read_back);
+    EXPECT_EQ(read_back, app_->Settings().editor_colors);
+}
+
+TEST_F(EditorRoadsTest, BackplotColoursAreStoredAndWrittenOnOkOnlyAndDefaultsThenCancelChangeNothing)
+{
+    const std::filesystem::path colors_file = folders_->GetSetupFolder() / "PColors.sys";
+    std::filesystem::remove(colors_file);
+    BackplotColors custom;
+    custom.Rapid = 0x010101;
+    custom.ToolColors = {0x020202};
+    app_->Settings().backplot_colors = custom;
+    test::ScriptedColorDialogs chooser;
+    test::ScriptedModalDialogs dialogs;
+
+    dialogs.Expect({[](QDialog& d) {
+        test::ClickControl(d, TextEditBackplotColorDialog::kDefaults);
+        test::PressCancel(d);
+    }});
+    EXPECT_TRUE(frame_->ExecuteCommand(id::kBackplotColors));
+    EXPECT_EQ(app_->Settings().backplot_colors, custom);
+    EXPECT_FALSE(std::filesystem::exists(colors_file));
+
+    dialogs.Expect({[&](QDialog& d) {
+        chooser.Answer(QColor(0x11, 0x22, 0x33));
+        test::ClickControl(d, 1166);   // the 15th tool
+        test::PressOk(d);
+    }});
+    EXPECT_TRUE(frame_->ExecuteCommand(id::kBackplotColors));
+    const BackplotColors& now = app_->Settings().backplot_colors;
+    ASSERT_EQ(now.ToolColors.size(), 15u);
+    EXPECT_EQ(now.ToolColors[0], 0x020202u);
+    EXPECT_EQ(now.ToolColors[7], 0xFFFFFFu);
+    EXPECT_EQ(now.ToolColors[14], 0x332211u);
+    const std::optional<std::string> text = ReadSettingsFile(folders_->GetSetupFolder(), kBackplotColorsFileName);
+    ASSERT_TRUE(text.has_value());
+    BackplotColors read_back;
+    ParseBackplotColorsFile(*text, read_back);
+    EXPECT_EQ(read_back, now);
 }
 
 }  // namespace

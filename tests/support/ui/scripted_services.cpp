@@ -74,4 +74,14 @@ std::optional<QFont> ScriptedFontDialogs::ChooseFont(const QFont& initial, const
     return answer;
 }
 
+std::optional<QColor> ScriptedColorDialogs::ChooseColor(const QColor& initial, QWidget*)
+{
+    initial_.push_back(initial);
+    if (answers_.empty())
+        return std::nullopt;
+    std::optional<QColor> answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+}
+
 }  // namespace ovra::test

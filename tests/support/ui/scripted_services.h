@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/color_dialog.h"
 #include "platform/ui/desktop_services.h"
 #include "platform/ui/drawing/system_colors_service.h"
 #include "platform/ui/file_dialogs.h"
@@ -94,6 +95,23 @@ private:
     ScopedServiceOverride<FontDialogService> override_{*this};
     std::deque<std::optional<QFont>> answers_;
     std::vector<Request> requests_;
+};
+
+// The colour chooser: each answer a colour, or Cancel (also when none is
+// left); the colours each opening started with are recorded.
+class ScriptedColorDialogs final : public ColorDialogService {
+public:
+    void Answer(const QColor& color) { answers_.emplace_back(color); }
+    void Cancel() { answers_.emplace_back(std::nullopt); }
+
+    const std::vector<QColor>& Initial() const { return initial_; }
+
+    std::optional<QColor> ChooseColor(const QColor& initial, QWidget* parent) override;
+
+private:
+    ScopedServiceOverride<ColorDialogService> override_{*this};
+    std::deque<std::optional<QColor>> answers_;
+    std::vector<QColor> initial_;
 };
 
 // The desktop: records what would have been opened or started; both

@@ -23,10 +23,10 @@ namespace ovra {
 //
 // The services: MessageBoxService (platform/ui/message_box.h),
 // FileDialogService (file_dialogs.h), FontDialogService (font_dialog.h),
-// DesktopService (desktop_services.h), SystemColorService
-// (drawing/system_colors_service.h). Their test stand-ins are in
-// tests/support/ui/scripted_services.h. A new service (a colour chooser, a
-// print seam) follows the same form and gets its stand-in there.
+// DesktopService (desktop_services.h), ColorDialogService (color_dialog.h),
+// SystemColorService (drawing/system_colors_service.h). Their test stand-ins
+// are in tests/support/ui/scripted_services.h. A new service follows the same
+// form and gets its stand-in there.
 //
 // The overrides nest: the innermost one is current, and each restores the one
 // it replaced. Install and remove them on the UI thread; the slot itself is

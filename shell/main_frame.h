@@ -32,6 +32,7 @@ class AppPathConfiguration;
 class CBitmapClient;
 class CChildFrame;
 class CDashboardWnd;
+class CDetailedGraph;
 class CDirWindow;
 class COVRADNCApp;
 class DashboardRegistry;
@@ -229,6 +230,9 @@ public:
     // The shift file chooser at the MonitoringFolder for the graph (32952)
     // or the pie (32953); each choice comes back as message 32968.
     void RunShiftFileChooser(ShiftFileDisplay display);
+    // The detailed shift graph of a ".MON" file, when it exists, for the
+    // machine its name carries (ignoring ASCII case), as a dashboard.
+    void OpenShiftGraphFile(const std::filesystem::path& path);
 
     // --- DashboardMessageSink: a dashboard's clicks; their windows come later ---
     void OnMsgShowShiftGraph(MachineIndex machine) override;
@@ -277,6 +281,10 @@ private:
     void RegisterAllMachinesCommands();
     void RegisterMonitoringCommands();
     void RegisterShiftFileCommands();
+    // A graph window at the frame's top-left quarter, shown; null (after
+    // "Could not create Graph Window") when it cannot be made.
+    std::shared_ptr<CDetailedGraph> CreateShiftGraph(bool live);
+    MachineRegistry& FrameMachines() const;
     void RegisterEditorCommands();
     void RegisterSettingsCommands();
 

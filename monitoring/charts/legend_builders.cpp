@@ -11,11 +11,9 @@ namespace {
 
 enum class LegendRule { kFirstColor, kEveryPair };
 
-void AddStates(StateLegend& legend, MachineEntry& machine, const MachineHistory* history, Ticks now, LegendRule rule)
+void AddStatesOf(StateLegend& legend, const MachineStateTable& table, const MachineHistory& source, Ticks now,
+                 LegendRule rule)
 {
-    const LockedMachine locked(machine);
-    const MachineStateTable& table = locked.RawConfiguration().monitoring.states;
-    const MachineHistory& source = history != nullptr ? *history : locked.History();
     if (source.statuses.empty())
         return;  // no data: StatusDurations would count the current status from the epoch
     for (const auto& [status, ticks] : source.StatusDurations(now)) {
@@ -29,7 +27,19 @@ void AddStates(StateLegend& legend, MachineEntry& machine, const MachineHistory*
     }
 }
 
+void AddStates(StateLegend& legend, MachineEntry& machine, const MachineHistory* history, Ticks now, LegendRule rule)
+{
+    const LockedMachine locked(machine);
+    AddStatesOf(legend, locked.RawConfiguration().monitoring.states, history != nullptr ? *history : locked.History(),
+                now, rule);
+}
+
 }  // namespace
+
+void AddLegendStates(StateLegend& legend, const MachineStateTable& table, const MachineHistory& history, Ticks now)
+{
+    AddStatesOf(legend, table, history, now, LegendRule::kFirstColor);
+}
 
 void AddLegendStates(StateLegend& legend, MachineEntry& machine, const MachineHistory* history, Ticks now)
 {

@@ -12,6 +12,7 @@ class MachineEntry;
 class MachineHistory;
 class MachineRegistry;
 class MachineSpecifier;
+class MachineStateTable;
 
 // The legend builders. Each adds, for every normalized status in which a
 // history spent time up to `now` (MachineHistory::StatusDurations, non-zero
@@ -25,6 +26,9 @@ class MachineSpecifier;
 // The shift graph's family: a name keeps the first colour it came with
 // (StateLegend::AddFirstColor).
 void AddLegendStates(StateLegend& legend, MachineEntry& machine, const MachineHistory* history, Ticks now);
+// The same from a state table the caller holds (a copy taken with the
+// history, which knows the names the history's file brought): no lock.
+void AddLegendStates(StateLegend& legend, const MachineStateTable& table, const MachineHistory& history, Ticks now);
 // Every machine of the map in key order, looked up with
 // MachineRegistry::FindMachine: a machine without an entry uses the shared
 // default entry (its state table) and no entry is made for it.

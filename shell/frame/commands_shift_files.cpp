@@ -47,6 +47,7 @@ void CMainFrame::OnMsgShowShiftPie(ShiftFileDisplay display, const std::filesyst
         services_.app->SetMonitoringFolder(path);
     switch (display) {
     case ShiftFileDisplay::kGraph:
+        OpenShiftGraphFile(path);
         break;
     case ShiftFileDisplay::kPie:
         OpenShiftPie(path);
@@ -103,6 +104,7 @@ void CMainFrame::RunShiftFileChooser(ShiftFileDisplay display)
 void CMainFrame::RegisterShiftFileCommands()
 {
     commands_->On(remote_command::kShiftPie, [this] { RunShiftFileChooser(ShiftFileDisplay::kPie); });
+    commands_->On(remote_command::kShiftGraph, [this] { RunShiftFileChooser(ShiftFileDisplay::kGraph); });
 }
 
 }  // namespace ovra

@@ -68,10 +68,8 @@ bool CMainFrame::InitializeMachine(const MachineSpecifier& machine)
     return station_ != nullptr && station_->Remote() != nullptr && station_->Remote()->Road().InitializeMachine(machine);
 }
 
-// The shift graph, the status dialog and the monitoring file's editor come
-// with their own windows; until then a click asks for nothing.
-void CMainFrame::OnMsgShowShiftGraph(MachineIndex) {}
+// The status dialog comes with its own window; until then a click asks for
+// nothing. The shift graph's two: shell/frame/commands_shift_graph.cpp.
 void CMainFrame::OnMsgSetStatus(MachineIndex) {}
-void CMainFrame::OnMsgOpenMonitoringFile(MachineIndex) {}
 
 }  // namespace ovra

@@ -4,7 +4,6 @@
 #include "foundation/app_path_configuration.h"
 #include "foundation/calendar.h"
 #include "foundation/clock.h"
-#include "foundation/text_conversion.h"
 #include "machines/config/server_folders.h"
 #include "machines/registry/locked_machine.h"
 #include "machines/registry/machine_registry.h"

@@ -10,6 +10,7 @@
 #include "monitoring/charts/legend_drawing.h"
 #include "monitoring/charts/state_legend.h"
 #include "monitoring/charts/state_timeline.h"
+#include "monitoring/dashboards/dashboard.h"
 #include "monitoring/detailed_graph/detailed_cycle_time.h"
 #include "monitoring/detailed_graph/view_detail_file.h"
 #include "monitoring/shift_files/monitoring_file_reader.h"

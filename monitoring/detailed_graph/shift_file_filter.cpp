@@ -1,5 +1,7 @@
 #include "monitoring/detailed_graph/shift_file_filter.h"
 
+#include <QList>
+
 namespace ovra {
 namespace {
 

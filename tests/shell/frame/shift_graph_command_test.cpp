@@ -13,6 +13,8 @@
 #include "tests/support/ui/modal_dialog_runner.h"
 #include "tests/support/ui/scripted_services.h"
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <fstream>

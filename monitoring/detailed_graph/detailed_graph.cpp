@@ -161,6 +161,7 @@ QWidget& CDetailedGraph::CanvasArea() const
 
 QImage CDetailedGraph::RenderImage()
 {
+    PlaceChildren();  // a hidden window gets its resize events only when shown
     return canvas_->RenderImage();
 }
 
@@ -181,6 +182,7 @@ void CDetailedGraph::Initialize()
 {
     if (machine_.IsInvalid())
         machine_ = MachineSpecifier(0, 0, 0);
+    PlaceChildren();  // the client height below is the size the creator gave
     LoadHistory();
     caption_ = live_ ? machine_name_ : CaptionOfFile(path_);
     setWindowTitle(QString::fromStdU16String(caption_));

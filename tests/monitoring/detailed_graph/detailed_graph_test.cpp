@@ -122,7 +122,10 @@ protected:
         graph->SetMachine(machine);
         if (live)
             graph->SetMachineName(u"LATHE_1");
+        graph->show();
+        test::ProcessPendingEvents();
         graph->Initialize();
+        test::ProcessPendingEvents();
         graph->RenderImage();
         return graph;
     }
@@ -417,6 +420,7 @@ TEST_F(DetailedGraphTest, OddWindowsAndMachines)
         SCOPED_TRACE("a window 10 px high still gets a font");
         auto graph = std::make_unique<CDetailedGraph>(DetailedGraphServices{nullptr, &machines_, nullptr}, false);
         graph->resize(200, 10);
+        graph->show();
         graph->SetFilePath(Write("Jan05_LATHE_1_SHIFT2.MON", kShift));
         graph->SetMachine(kLathe);
         graph->Initialize();
@@ -428,6 +432,8 @@ TEST_F(DetailedGraphTest, OddWindowsAndMachines)
         SCOPED_TRACE("mouse events before Initialize do nothing");
         auto graph = std::make_unique<CDetailedGraph>(DetailedGraphServices{nullptr, &machines_, nullptr}, false);
         graph->resize(600, 400);
+        graph->show();
+        test::ProcessPendingEvents();
         QTest::mousePress(&graph->CanvasArea(), Qt::LeftButton, {}, QPoint(300, 200));
         QTest::mouseMove(&graph->CanvasArea(), QPoint(400, 200));
         QTest::mouseRelease(&graph->CanvasArea(), Qt::LeftButton, {}, QPoint(400, 200));

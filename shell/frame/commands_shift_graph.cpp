@@ -4,6 +4,7 @@
 #include "foundation/app_path_configuration.h"
 #include "foundation/calendar.h"
 #include "foundation/clock.h"
+#include "foundation/text_conversion.h"
 #include "machines/config/server_folders.h"
 #include "machines/registry/locked_machine.h"
 #include "machines/registry/machine_registry.h"
@@ -101,7 +102,7 @@ void CMainFrame::OnMsgShowShiftGraph(MachineIndex index)
         name = locked.RawConfiguration().name;
     }
     graph->SetFilePath(file);
-    graph->SetMachineName(QString::fromUtf8(name).toStdU16String());
+    graph->SetMachineName(FromUtf8UpToNul(name));
     graph->SetMachine(machine);
     graph->Initialize();
     RegisterDashboardWindow(std::move(graph));

@@ -39,6 +39,9 @@ protected:
         MachineConfiguration brackets;
         brackets.name = "M(1) B";
         registry_.ApplyConfiguration(MachineSpecifier(0, 4, 0), brackets);
+        MachineConfiguration mill;
+        mill.name = "MILL 5";
+        registry_.ApplyConfiguration(MachineSpecifier(1, 0, 5), mill);
     }
 
     CMainFrame& MakeStationFrame()
@@ -108,8 +111,8 @@ TEST_F(ShiftGraphCommandTest, ADashboardClickOpensTheMachinesLiveGraph)
     EXPECT_TRUE(graph.IsLive());
     EXPECT_TRUE(graph.Refreshing());
     EXPECT_EQ(graph.Machine(), MachineSpecifier(1, 0, 5));
-    EXPECT_EQ(graph.Caption(), u"MCH 6");
-    EXPECT_EQ(graph.windowTitle(), QStringLiteral("MCH 6"));
+    EXPECT_EQ(graph.Caption(), u"MILL 5");
+    EXPECT_EQ(graph.windowTitle(), QStringLiteral("MILL 5"));
     EXPECT_EQ(graph.pos(), QPoint(0, 0));
     EXPECT_EQ(graph.size(), QSize(500, 350));
     EXPECT_EQ(graph.History().statuses.size(), 3u);  // and the current state up to now

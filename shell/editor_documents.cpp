@@ -2,6 +2,7 @@
 
 #include "editor/frame/child_frame.h"
 #include "editor/frame/editor_document_template.h"
+#include "editor/plot/text_edit_plot.h"
 #include "editor/view/text_edit_view.h"
 #include "nc/text_edit_document.h"
 #include "platform/ui/message_box.h"
@@ -131,6 +132,15 @@ void ApplySettingsToDocument(COVRADNCApp& app, TextEditDocument& document)
     view->ApplySettings();
     if (const CMainFrame* frame = app.MainFrame())
         view->SetOverwrite(frame->IsOverwrite());
+    if (TextEditPlot* plot = app.GetPlotView(document))
+        ApplySettingsToPlot(*plot, settings.backplot_colors, options.EnableBlockSkip);
+}
+
+void ApplySettingsToPlot(TextEditPlot& plot, const BackplotColors& colors, bool block_skip)
+{
+    plot.SetColors(colors);
+    plot.SetBlockSkip(block_skip);
+    plot.RefreshForSettings();
 }
 
 void ApplyEditorColors(COVRADNCApp& app, const EditorColors& colors)
@@ -193,6 +203,17 @@ void SetOverwriteInAllViews(COVRADNCApp& app, bool overwrite)
 {
     for (TextEditView* view : EditViews(app))
         view->SetOverwrite(overwrite);
+}
+
+void ApplyBlockSkipToPlots(COVRADNCApp& app, bool block_skip)
+{
+    for (DocumentPosition position = app.FirstDocumentPosition(); position;) {
+        TextEditDocument* document = app.GetNextDocument(position);
+        if (TextEditPlot* plot = document != nullptr ? app.GetPlotView(*document) : nullptr) {
+            plot->SetBlockSkip(block_skip);
+            plot->RefreshForSettings();
+        }
+    }
 }
 
 }  // namespace ovra

@@ -9,6 +9,8 @@ namespace ovra {
 
 class COVRADNCApp;
 class TextEditDocument;
+class TextEditPlot;
+struct BackplotColors;
 struct EditorColors;
 struct LogFont;
 
@@ -48,6 +50,9 @@ TextPosition OpenCaretPosition(const TextEditDocument& document, std::int64_t li
 // editor and printer fonts, the view options and the print block; then the
 // view measures again and repaints.
 void ApplySettingsToDocument(COVRADNCApp& app, TextEditDocument& document);
+// The colours and the block-skip setting into one document's plot; a plot
+// that shows a path is repainted, rebuilt and shown in full.
+void ApplySettingsToPlot(TextEditPlot& plot, const BackplotColors& colors, bool block_skip);
 // The colours, or both fonts, into every open edit view, each repainted.
 void ApplyEditorColors(COVRADNCApp& app, const EditorColors& colors);
 void ApplyEditorFonts(COVRADNCApp& app, const LogFont& editor_font, const LogFont& printer_font);
@@ -61,5 +66,9 @@ bool CheckChangedDocuments(COVRADNCApp& app);
 
 // Puts every open editor view in insert or overwrite mode (the Insert key).
 void SetOverwriteInAllViews(COVRADNCApp& app, bool overwrite);
+
+// The block-skip setting into every open plot, each that shows a path
+// rebuilt and shown in full.
+void ApplyBlockSkipToPlots(COVRADNCApp& app, bool block_skip);
 
 }  // namespace ovra

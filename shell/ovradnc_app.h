@@ -41,6 +41,7 @@ class StationSettings;
 class TextEditDocument;
 class TextEditPlot;
 class TextEditView;
+struct BackplotColors;
 struct DocumentPosition;
 
 // The application object. main() keeps it as a local variable, so it is
@@ -105,6 +106,12 @@ public:
     void ApplyEditorSettings(TextEditDocument& document);
     // Leaves the main frame's compare mode (an editor frame closed).
     void EndCompare();
+    // The backplot colours into every open document's plot; a plot that
+    // shows a path is repainted, rebuilt and shown in full. Without
+    // arguments: the station's own colours (after the colour dialog stored
+    // them).
+    void BroadcastBackplotColors(const BackplotColors& colors);
+    void BroadcastBackplotColors();
     DocumentPosition FirstDocumentPosition() const;
     TextEditDocument* GetNextDocument(DocumentPosition& position) const;
     std::size_t CountOpenDocuments() const;

@@ -7,6 +7,7 @@
 #include "editor/colors/text_edit_color_dialog.h"
 #include "editor/frame/child_frame.h"
 #include "editor/frame/editor_document_template.h"
+#include "editor/plot/text_edit_plot.h"
 #include "editor/view/text_edit_view.h"
 #include "nc/text_edit_document.h"
 #include "platform/ui/file_dialogs.h"
@@ -123,6 +124,22 @@ void COVRADNCApp::EndCompare()
         main_frame_->ClearCompare();
 }
 
+void COVRADNCApp::BroadcastBackplotColors(const BackplotColors& colors)
+{
+    for (DocumentPosition position = FirstDocumentPosition(); position;) {
+        TextEditDocument* document = GetNextDocument(position);
+        if (TextEditPlot* plot = document != nullptr ? GetPlotView(*document) : nullptr) {
+            plot->SetColors(colors);
+            plot->RefreshForSettings();
+        }
+    }
+}
+
+void COVRADNCApp::BroadcastBackplotColors()
+{
+    BroadcastBackplotColors(settings_->backplot_colors);
+}
+
 void COVRADNCApp::OnFileNew()
 {
     if (!CheckSettingsPassword())
@@ -212,6 +229,9 @@ void COVRADNCApp::OnToggleEditorOption(int command_id)
         if (repaint)
             view->ApplySettings();
     }
+    // The plots read the program with the same block skip.
+    if (command_id == id::kEnableBlockSkip)
+        ApplyBlockSkipToPlots(*this, options.EnableBlockSkip);
 }
 
 bool COVRADNCApp::EditorOptionChecked(int command_id) const

@@ -178,9 +178,10 @@ void EditorDocumentTemplate::BroadcastVScroll(const TextEditView* sender, int to
     }
 }
 
-TextEditPlot* EditorDocumentTemplate::GetPlotView(const TextEditDocument&) const
+TextEditPlot* EditorDocumentTemplate::GetPlotView(const TextEditDocument& document) const
 {
-    return nullptr;
+    CChildFrame* frame = FrameOf(document);
+    return frame == nullptr ? nullptr : frame->GetPlotView();
 }
 
 }  // namespace ovra

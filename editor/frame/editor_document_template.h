@@ -65,7 +65,7 @@ public:
     CChildFrame* FrameOf(const TextEditDocument& document) const;
     // The document's edit view, or null when it is not open here.
     TextEditView* GetEditView(const TextEditDocument& document) const;
-    // The document's backplot view: none until the editor has its backplot pane.
+    // The document's backplot pane, or null when it is not open here.
     TextEditPlot* GetPlotView(const TextEditDocument& document) const;
 
     // Moves every edit view's top line by `lines` (a signed 16-bit count),

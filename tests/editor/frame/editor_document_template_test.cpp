@@ -65,7 +65,8 @@ TEST_F(EditorDocumentTemplateTest, OpensEachFileOnceAndListsThemInOpeningOrder)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(documents_.GetEditView(*a), frame->GetEditView());
     EXPECT_EQ(&documents_.GetEditView(*a)->GetDocument(), a);
-    EXPECT_EQ(documents_.GetPlotView(*a), nullptr);
+    EXPECT_EQ(documents_.GetPlotView(*a), frame->GetPlotView());
+    EXPECT_NE(frame->GetPlotView(), nullptr);
     EXPECT_EQ(frame->windowTitle().toStdString(), first.string());
 }
 

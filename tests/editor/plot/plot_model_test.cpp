@@ -149,8 +149,9 @@ TEST(PlotLegendTest, BoxesFollowTheToolsAndAllHasNoRoomWithFortyEightTools)
         EXPECT_EQ(legend.AllBox(), c.allBox) << c.tools;
         EXPECT_EQ(legend.Box(0).label, u"RAPID");
         EXPECT_EQ(legend.Box(1).shown, c.noToolMoves) << c.tools;
-        if (c.allBox)
+        if (c.allBox) {
             EXPECT_EQ(legend.Box(*c.allBox).label, u"ALL");
+        }
         for (int i = legend.LastBox() + 1; i < kLegendBoxCount; ++i)
             EXPECT_FALSE(legend.Box(i).shown) << c.tools << " box " << i;
     }

@@ -1,4 +1,5 @@
 #include "editor/frame/child_frame.h"
+#include "editor/frame/editor_document_template.h"
 #include "editor/plot/plot_command_ids.h"
 #include "editor/plot/text_edit_plot.h"
 #include "nc/text_edit_document.h"
@@ -9,6 +10,8 @@
 #include "tests/shell/startup/station_start.h"
 #include "tests/support/ui/scripted_services.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMdiArea>
 
 #include <gtest/gtest.h>
@@ -19,6 +22,15 @@ namespace {
 class BackplotSettingsTest : public test::StationStart {
 protected:
     static constexpr const char* kProgram = "/G1 X5\r\nT1\r\nG1 X10 Y10\r\nT2\r\nG1 X20\r\n";
+
+    // Lets the plot's 10-ms tick run.
+    static void RunTick()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
 };
 
 TEST_F(BackplotSettingsTest, TheBackplotToolbarActsOnTheActiveEditorOnly)
@@ -94,7 +106,8 @@ TEST_F(BackplotSettingsTest, AReloadedDocumentKeepsItsPlotWorking)
     test::ProcessPendingEvents();
     ASSERT_TRUE(app->MainFrame()->ExecuteCommand(command_id::k2DPlot));
     TextEditPlot& plot = *app->GetPlotView(*document);
-    document->MoveTo({4, 0, -1});
+    RunTick();
+    ASSERT_FALSE(plot.ChartSeries().empty());
 
     dir_.WriteFile("C.NC", "G0 X1\r\n");
     std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(10));

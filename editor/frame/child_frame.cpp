@@ -19,29 +19,29 @@ namespace ovra {
 
 namespace {
 
-namespace id = plot_command;
+namespace plot_id = plot_command;
 
 // The plot commands the frame hands to its plot pane.
 bool IsForwardedPlotCommand(int command)
 {
     switch (command) {
-    case id::k3DOption:
-    case id::k2DOption:
-    case id::kPause:
-    case id::kStepForward:
-    case id::kStepBack:
-    case id::kRefresh:
-    case id::kPlaneYZ:
-    case id::kPlaneXZ:
-    case id::kPlaneXY:
-    case id::kPlay:
-    case id::kFastForward:
-    case id::kFastBack:
-    case id::kLatheView:
-    case id::kGoToStart:
-    case id::kGoToEnd:
-    case id::kZoomToFit:
-    case id::kLatheMode: return true;
+    case plot_id::k3DOption:
+    case plot_id::k2DOption:
+    case plot_id::kPause:
+    case plot_id::kStepForward:
+    case plot_id::kStepBack:
+    case plot_id::kRefresh:
+    case plot_id::kPlaneYZ:
+    case plot_id::kPlaneXZ:
+    case plot_id::kPlaneXY:
+    case plot_id::kPlay:
+    case plot_id::kFastForward:
+    case plot_id::kFastBack:
+    case plot_id::kLatheView:
+    case plot_id::kGoToStart:
+    case plot_id::kGoToEnd:
+    case plot_id::kZoomToFit:
+    case plot_id::kLatheMode: return true;
     default: return false;
     }
 }
@@ -163,8 +163,8 @@ void CChildFrame::UpdateToolbarStates()
 bool CChildFrame::HandleCommand(int command)
 {
     switch (command) {
-    case id::k2DPlot: On2DPlot(); return true;
-    case id::k3DPlot: On3DPlot(); return true;
+    case plot_id::k2DPlot: On2DPlot(); return true;
+    case plot_id::k3DPlot: On3DPlot(); return true;
     case kCloseFrameCommand: close(); return true;
     default: break;
     }
@@ -177,10 +177,10 @@ bool CChildFrame::HandleCommand(int command)
 bool CChildFrame::UpdateCommandUi(int command, CommandUiState& state)
 {
     switch (command) {
-    case id::k2DPlot:
+    case plot_id::k2DPlot:
         state = CommandUiState{true, splitter_->PlotShown() && !is3d_};
         return true;
-    case id::k3DPlot:
+    case plot_id::k3DPlot:
         state = CommandUiState{true, splitter_->PlotShown() && is3d_};
         return true;
     case kCloseFrameCommand: state = CommandUiState{}; return true;
@@ -199,7 +199,7 @@ bool CChildFrame::event(QEvent* event)
             OnToolbarButtonSize(message->WParam() != 0);
             return true;
         }
-        if (message->Message() == id::kMsgSpeedChanged) {
+        if (message->Message() == plot_id::kMsgSpeedChanged) {
             plot_->OnSpeedChanged(static_cast<int>(message->WParam()));
             return true;
         }

@@ -18,7 +18,7 @@ namespace ovra {
 
 namespace {
 
-namespace id = plot_command;
+namespace plot_id = plot_command;
 
 struct ButtonLook {
     const char* tip;
@@ -30,22 +30,22 @@ struct ButtonLook {
 ButtonLook LookOf(int command)
 {
     switch (command) {
-    case id::kGoToStart: return {"Go to start", "|<", QStyle::SP_MediaSkipBackward, true};
-    case id::kFastBack: return {"Fast back", "<<", QStyle::SP_MediaSeekBackward, true};
-    case id::kStepBack: return {"Step back", "<", QStyle::SP_ArrowLeft, true};
-    case id::kPause: return {"Pause", "||", QStyle::SP_MediaPause, true};
-    case id::kPlay: return {"Play", ">", QStyle::SP_MediaPlay, true};
-    case id::kStepForward: return {"Step forward", ">", QStyle::SP_ArrowRight, true};
-    case id::kFastForward: return {"Fast forward", ">>", QStyle::SP_MediaSeekForward, true};
-    case id::kGoToEnd: return {"Go to end", ">|", QStyle::SP_MediaSkipForward, true};
-    case id::kRefresh: return {"Refresh", "R", QStyle::SP_BrowserReload, true};
-    case id::k3DOption: return {"3D option", "3D", QStyle::SP_CustomBase, false};
-    case id::k2DOption: return {"2D option", "2D", QStyle::SP_CustomBase, false};
-    case id::kPlaneXY: return {"XY view", "XY", QStyle::SP_CustomBase, false};
-    case id::kPlaneYZ: return {"YZ view", "YZ", QStyle::SP_CustomBase, false};
-    case id::kPlaneXZ: return {"XZ view", "XZ", QStyle::SP_CustomBase, false};
-    case id::kLatheView: return {"Lathe view", "ZX", QStyle::SP_CustomBase, false};
-    case id::kZoomToFit: return {"Zoom to fit", "Fit", QStyle::SP_CustomBase, false};
+    case plot_id::kGoToStart: return {"Go to start", "|<", QStyle::SP_MediaSkipBackward, true};
+    case plot_id::kFastBack: return {"Fast back", "<<", QStyle::SP_MediaSeekBackward, true};
+    case plot_id::kStepBack: return {"Step back", "<", QStyle::SP_ArrowLeft, true};
+    case plot_id::kPause: return {"Pause", "||", QStyle::SP_MediaPause, true};
+    case plot_id::kPlay: return {"Play", ">", QStyle::SP_MediaPlay, true};
+    case plot_id::kStepForward: return {"Step forward", ">", QStyle::SP_ArrowRight, true};
+    case plot_id::kFastForward: return {"Fast forward", ">>", QStyle::SP_MediaSeekForward, true};
+    case plot_id::kGoToEnd: return {"Go to end", ">|", QStyle::SP_MediaSkipForward, true};
+    case plot_id::kRefresh: return {"Refresh", "R", QStyle::SP_BrowserReload, true};
+    case plot_id::k3DOption: return {"3D option", "3D", QStyle::SP_CustomBase, false};
+    case plot_id::k2DOption: return {"2D option", "2D", QStyle::SP_CustomBase, false};
+    case plot_id::kPlaneXY: return {"XY view", "XY", QStyle::SP_CustomBase, false};
+    case plot_id::kPlaneYZ: return {"YZ view", "YZ", QStyle::SP_CustomBase, false};
+    case plot_id::kPlaneXZ: return {"XZ view", "XZ", QStyle::SP_CustomBase, false};
+    case plot_id::kLatheView: return {"Lathe view", "ZX", QStyle::SP_CustomBase, false};
+    case plot_id::kZoomToFit: return {"Zoom to fit", "Fit", QStyle::SP_CustomBase, false};
     default: return {"", "", QStyle::SP_CustomBase, false};
     }
 }
@@ -65,10 +65,10 @@ QIcon StripIcon(int image)
 const std::vector<int>& CToolBarHighColorPlot::ButtonLayout()
 {
     static const std::vector<int> layout{
-        id::kGoToStart, id::kFastBack, id::kStepBack, id::kPause,   id::kPlay,     id::kStepForward,
-        id::kFastForward, id::kGoToEnd, 0,          id::k3DOption, id::kRefresh,  0,
-        id::k3DOption, id::k2DOption, 0,            id::kPlaneXY,  id::kPlaneYZ,  id::kPlaneXZ,
-        id::kLatheView, 0,            id::kZoomToFit};
+        plot_id::kGoToStart, plot_id::kFastBack, plot_id::kStepBack, plot_id::kPause,   plot_id::kPlay,     plot_id::kStepForward,
+        plot_id::kFastForward, plot_id::kGoToEnd, 0,          plot_id::k3DOption, plot_id::kRefresh,  0,
+        plot_id::k3DOption, plot_id::k2DOption, 0,            plot_id::kPlaneXY,  plot_id::kPlaneYZ,  plot_id::kPlaneXZ,
+        plot_id::kLatheView, 0,            plot_id::kZoomToFit};
     return layout;
 }
 
@@ -99,8 +99,8 @@ CToolBarHighColorPlot::CToolBarHighColorPlot(QWidget* parent) : QToolBar(QString
             icon = style()->standardIcon(look.icon);
         if (!icon.isNull())
             action->setIcon(icon);
-        action->setCheckable(command == id::k3DOption || command == id::k2DOption || command == id::kPlaneXY ||
-                             command == id::kPlaneYZ || command == id::kPlaneXZ || command == id::kLatheView);
+        action->setCheckable(command == plot_id::k3DOption || command == plot_id::k2DOption || command == plot_id::kPlaneXY ||
+                             command == plot_id::kPlaneYZ || command == plot_id::kPlaneXZ || command == plot_id::kLatheView);
         connect(action, &QAction::triggered, this, [this, command] { emit commandTriggered(command); });
         addAction(action);
         m_Buttons.emplace_back(command, action);

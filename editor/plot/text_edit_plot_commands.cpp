@@ -8,7 +8,7 @@
 
 namespace ovra {
 
-namespace id = plot_command;
+namespace plot_id = plot_command;
 
 bool TextEditPlot::UpdateCommandUi(int command, CommandUiState& state)
 {
@@ -16,37 +16,37 @@ bool TextEditPlot::UpdateCommandUi(int command, CommandUiState& state)
     const bool playing = m_Animation.Playing;
     const bool is2D = m_View.ViewMode == 1;
     switch (command) {
-    case id::kGoToStart:
-    case id::kFastBack:
-    case id::kStepBack:
-    case id::kPlay:
-    case id::kStepForward:
-    case id::kFastForward:
-    case id::kGoToEnd: state.enabled = !playing; return true;
-    case id::kPause: state.enabled = playing; return true;
-    case id::kRefresh: return true;
-    case id::k3DOption:
+    case plot_id::kGoToStart:
+    case plot_id::kFastBack:
+    case plot_id::kStepBack:
+    case plot_id::kPlay:
+    case plot_id::kStepForward:
+    case plot_id::kFastForward:
+    case plot_id::kGoToEnd: state.enabled = !playing; return true;
+    case plot_id::kPause: state.enabled = playing; return true;
+    case plot_id::kRefresh: return true;
+    case plot_id::k3DOption:
         state.enabled = m_View.ViewMode == 2;
         state.checked = m_Option3D;
         return true;
-    case id::k2DOption:
+    case plot_id::k2DOption:
         state.enabled = is2D;
         state.checked = m_Option2D;
         return true;
-    case id::kPlaneXY:
-    case id::kPlaneYZ:
-    case id::kPlaneXZ:
-    case id::kLatheView: {
-        const std::int32_t plane = command == id::kPlaneXY   ? kPlaneXY
-                                   : command == id::kPlaneYZ ? kPlaneYZ
-                                   : command == id::kPlaneXZ ? kPlaneXZ
+    case plot_id::kPlaneXY:
+    case plot_id::kPlaneYZ:
+    case plot_id::kPlaneXZ:
+    case plot_id::kLatheView: {
+        const std::int32_t plane = command == plot_id::kPlaneXY   ? kPlaneXY
+                                   : command == plot_id::kPlaneYZ ? kPlaneYZ
+                                   : command == plot_id::kPlaneXZ ? kPlaneXZ
                                                              : kLathePlane;
         state.enabled = is2D;
         state.checked = m_View.PlaneView == plane;
         return true;
     }
-    case id::kZoomToFit: state.enabled = is2D; return true;
-    case id::kLatheMode: state.checked = m_View.LatheMode; return true;
+    case plot_id::kZoomToFit: state.enabled = is2D; return true;
+    case plot_id::kLatheMode: state.checked = m_View.LatheMode; return true;
     default: return false;
     }
 }
@@ -59,28 +59,28 @@ bool TextEditPlot::HandleCommand(int command)
     if (!state.enabled)
         return true;   // a disabled button's command arriving late is dropped
     switch (command) {
-    case id::kRefresh:
+    case plot_id::kRefresh:
         RebuildPath();
         DetectLatheView();
         update();
         ShowFullPath();
         break;
-    case id::k3DOption: ToggleOption(m_Option3D); break;
-    case id::k2DOption: ToggleOption(m_Option2D); break;
-    case id::kPlaneXY: OnPlaneCommand(kPlaneXY); break;
-    case id::kPlaneYZ: OnPlaneCommand(kPlaneYZ); break;
-    case id::kPlaneXZ: OnPlaneCommand(kPlaneXZ); break;
-    case id::kLatheView:
+    case plot_id::k3DOption: ToggleOption(m_Option3D); break;
+    case plot_id::k2DOption: ToggleOption(m_Option2D); break;
+    case plot_id::kPlaneXY: OnPlaneCommand(kPlaneXY); break;
+    case plot_id::kPlaneYZ: OnPlaneCommand(kPlaneYZ); break;
+    case plot_id::kPlaneXZ: OnPlaneCommand(kPlaneXZ); break;
+    case plot_id::kLatheView:
         if (m_View.PlaneView != kLathePlane) {
             m_View.PlaneView = kLathePlane;
             OnLatheCommand();
         }
         break;
-    case id::kLatheMode:
+    case plot_id::kLatheMode:
         m_View.LatheMode = !m_View.LatheMode;
         OnLatheCommand();
         break;
-    case id::kZoomToFit: FitZoomWindow(); break;
+    case plot_id::kZoomToFit: FitZoomWindow(); break;
     default: OnAnimationCommand(command); break;
     }
     StateChanged();
@@ -91,26 +91,26 @@ void TextEditPlot::OnAnimationCommand(int command)
 {
     PlotAnimation& a = m_Animation;
     switch (command) {
-    case id::kGoToStart:
+    case plot_id::kGoToStart:
         a.DrawnCount = 0;
         a.Step = 0;
         break;
-    case id::kFastBack: a.Step = -a.Speed; break;
-    case id::kStepBack: a.Step = -1; break;
-    case id::kPause:
+    case plot_id::kFastBack: a.Step = -a.Speed; break;
+    case plot_id::kStepBack: a.Step = -1; break;
+    case plot_id::kPause:
         m_Timers->Stop(kPlayTimer);
         a.Playing = false;
         a.Step = 0;
         break;
-    case id::kPlay:
+    case plot_id::kPlay:
         a.Step = a.Speed;
         a.Playing = true;
         a.RewindAtEnd = true;
         m_Timers->Start(kPlayTimer, kPlayIntervalMs);
         return;
-    case id::kStepForward: a.Step = 1; break;
-    case id::kFastForward: a.Step = a.Speed; break;
-    case id::kGoToEnd:
+    case plot_id::kStepForward: a.Step = 1; break;
+    case plot_id::kFastForward: a.Step = a.Speed; break;
+    case plot_id::kGoToEnd:
         a.DrawnCount = PlotAnimation::kAll;
         a.Step = 0;
         a.RewindAtEnd = false;

@@ -26,7 +26,7 @@
 namespace ovra {
 namespace {
 
-namespace id = plot_command;
+namespace plot_id = plot_command;
 
 class ChildFramePlotTest : public test::UiTest {
 protected:
@@ -72,18 +72,18 @@ TEST_F(ChildFramePlotTest, NewFrameShowsTheEditorAloneAndTitlesItselfAfterTheDoc
 TEST_F(ChildFramePlotTest, TwoDimensionalThenThreeDimensionalRecreatesTheChartWithTheColumnOpen)
 {
     CChildFrame& frame = OpenFrame("G0 X10 Y5\nT1\nG1 Z-5\nX20\n");
-    ASSERT_TRUE(frame.HandleCommand(id::k2DPlot));
+    ASSERT_TRUE(frame.HandleCommand(plot_id::k2DPlot));
     test::ProcessPendingEvents();
     EXPECT_TRUE(frame.Splitter()->PlotShown());
     EXPECT_TRUE(frame.PlotToolbar()->isVisible());
     EXPECT_GT(PlotWidth(frame), 0);
     EXPECT_NEAR(frame.Splitter()->sizes().value(0), frame.Splitter()->width() / 2, 8);
-    EXPECT_TRUE(Checked(frame, id::k2DPlot));
-    EXPECT_FALSE(Checked(frame, id::k3DPlot));
+    EXPECT_TRUE(Checked(frame, plot_id::k2DPlot));
+    EXPECT_FALSE(Checked(frame, plot_id::k3DPlot));
     const QPointer<QWidget> chart2D = frame.GetPlotView()->ChartWidget();
     ASSERT_FALSE(chart2D.isNull());
 
-    ASSERT_TRUE(frame.HandleCommand(id::k3DPlot));
+    ASSERT_TRUE(frame.HandleCommand(plot_id::k3DPlot));
     test::ProcessPendingEvents();
     EXPECT_TRUE(frame.Is3D());
     EXPECT_EQ(frame.GetPlotView()->ViewState().ViewMode, 2);
@@ -92,17 +92,17 @@ TEST_F(ChildFramePlotTest, TwoDimensionalThenThreeDimensionalRecreatesTheChartWi
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->Model().Mode(), platform::PathChartMode::k3D);
     EXPECT_GT(PlotWidth(frame), 0);
-    EXPECT_TRUE(Checked(frame, id::k3DPlot));
-    EXPECT_FALSE(Checked(frame, id::k2DPlot));
+    EXPECT_TRUE(Checked(frame, plot_id::k3DPlot));
+    EXPECT_FALSE(Checked(frame, plot_id::k2DPlot));
     // The toolbar's buttons follow the plot's rules.
-    EXPECT_FALSE(frame.PlotToolbar()->ButtonAction(id::kPlaneXY)->isEnabled());
-    EXPECT_TRUE(frame.PlotToolbar()->ButtonAction(id::k3DOption)->isEnabled());
+    EXPECT_FALSE(frame.PlotToolbar()->ButtonAction(plot_id::kPlaneXY)->isEnabled());
+    EXPECT_TRUE(frame.PlotToolbar()->ButtonAction(plot_id::k3DOption)->isEnabled());
 }
 
 TEST_F(ChildFramePlotTest, TheSameKindTwiceClosesThePlot)
 {
     CChildFrame& frame = OpenFrame("G0 X10\n");
-    for (const int command : {id::k2DPlot, id::k3DPlot}) {
+    for (const int command : {plot_id::k2DPlot, plot_id::k3DPlot}) {
         ASSERT_TRUE(frame.HandleCommand(command));
         ASSERT_TRUE(frame.HandleCommand(command));
         test::ProcessPendingEvents();
@@ -133,7 +133,7 @@ TEST_F(ChildFramePlotTest, DraggingTheBarWithoutAPlotSnapsBack)
     EXPECT_EQ(PlotWidth(frame), 0);
 
     // With a plot open the bar moves.
-    ASSERT_TRUE(frame.HandleCommand(id::k2DPlot));
+    ASSERT_TRUE(frame.HandleCommand(plot_id::k2DPlot));
     test::ProcessPendingEvents();
     const int before = PlotWidth(frame);
     QCoreApplication::sendEvent(frame.Splitter()->handle(1), &press);
@@ -151,8 +151,8 @@ TEST_F(ChildFramePlotTest, SpeedListSendsItsValueAndChangesTheStepWhilePlaying)
     EXPECT_EQ(combo.currentText(), QStringLiteral("1"));
     EXPECT_EQ(frame.GetPlotView()->Animation().Speed, 10);
 
-    ASSERT_TRUE(frame.HandleCommand(id::k2DPlot));
-    ASSERT_TRUE(frame.HandleCommand(id::kPlay));
+    ASSERT_TRUE(frame.HandleCommand(plot_id::k2DPlot));
+    ASSERT_TRUE(frame.HandleCommand(plot_id::kPlay));
     std::vector<int> sent;
     QObject::connect(&toolbar, &CToolBarHighColorPlot::speedSelected, &toolbar, [&](int speed) { sent.push_back(speed); });
     toolbar.OnSpeedSelected(combo.itemText(combo.findText(QStringLiteral("500"))));
@@ -165,7 +165,7 @@ TEST_F(ChildFramePlotTest, SpeedListSendsItsValueAndChangesTheStepWhilePlaying)
     EXPECT_EQ(frame.GetPlotView()->Animation().Speed, 1000);
 
     // Message 34026 reaches the plot as well.
-    WindowMessage message(id::kMsgSpeedChanged, 30, 0);
+    WindowMessage message(plot_id::kMsgSpeedChanged, 30, 0);
     QCoreApplication::sendEvent(&frame, &message);
     EXPECT_EQ(frame.GetPlotView()->Animation().Step, 30);
 }
@@ -173,7 +173,7 @@ TEST_F(ChildFramePlotTest, SpeedListSendsItsValueAndChangesTheStepWhilePlaying)
 TEST_F(ChildFramePlotTest, SmallButtonsPutTheNarrowListAtTheTopOfTheRow)
 {
     CChildFrame& frame = OpenFrame("G0 X10\n");
-    ASSERT_TRUE(frame.HandleCommand(id::k2DPlot));
+    ASSERT_TRUE(frame.HandleCommand(plot_id::k2DPlot));
     struct Case {
         bool small;
         int width;
@@ -188,7 +188,7 @@ TEST_F(ChildFramePlotTest, SmallButtonsPutTheNarrowListAtTheTopOfTheRow)
         const QComboBox& combo = *frame.PlotToolbar()->SpeedCombo();
         EXPECT_EQ(combo.width(), c.width) << c.small;
         EXPECT_EQ(combo.y(), c.top) << c.small;
-        EXPECT_EQ(frame.PlotToolbar()->widgetForAction(frame.PlotToolbar()->ButtonAction(id::kPlay))->size(), c.button);
+        EXPECT_EQ(frame.PlotToolbar()->widgetForAction(frame.PlotToolbar()->ButtonAction(plot_id::kPlay))->size(), c.button);
         EXPECT_TRUE(frame.PlotToolbar()->isVisible());
     }
 }
@@ -196,12 +196,12 @@ TEST_F(ChildFramePlotTest, SmallButtonsPutTheNarrowListAtTheTopOfTheRow)
 TEST_F(ChildFramePlotTest, PlotCommandsReachThePlotWhileTheEditorHasTheFocus)
 {
     CChildFrame& frame = OpenFrame("G0 X0\nT1\nG1 X1\nX2\n");
-    ASSERT_TRUE(frame.HandleCommand(id::k2DPlot));
+    ASSERT_TRUE(frame.HandleCommand(plot_id::k2DPlot));
     frame.GetEditView()->setFocus();
-    ASSERT_TRUE(frame.HandleCommand(id::kPlaneXZ));
+    ASSERT_TRUE(frame.HandleCommand(plot_id::kPlaneXZ));
     EXPECT_EQ(frame.GetPlotView()->ViewState().PlaneView, 3);
     CommandUiState state;
-    ASSERT_TRUE(frame.UpdateCommandUi(id::kPlaneXZ, state));
+    ASSERT_TRUE(frame.UpdateCommandUi(plot_id::kPlaneXZ, state));
     EXPECT_TRUE(state.checked);
     // Other commands go to the editor view.
     frame.GetDocument().MoveTo({0, 0, -1});
@@ -213,9 +213,9 @@ TEST_F(ChildFramePlotTest, PlotCommandsReachThePlotWhileTheEditorHasTheFocus)
 TEST_F(ChildFramePlotTest, ClosingWhilePlayingStopsTheTimersFirst)
 {
     CChildFrame& frame = OpenFrame("G0 X0\nT1\nG1 X1\nX2\nX3\nX4\nX5\nX6\n");
-    ASSERT_TRUE(frame.HandleCommand(id::k2DPlot));
+    ASSERT_TRUE(frame.HandleCommand(plot_id::k2DPlot));
     frame.GetPlotView()->OnSpeedChanged(1);
-    ASSERT_TRUE(frame.HandleCommand(id::kPlay));
+    ASSERT_TRUE(frame.HandleCommand(plot_id::kPlay));
     // Let the real timers tick once or twice.
     QElapsedTimer waited;
     waited.start();

@@ -114,14 +114,14 @@ TEST(PlotSpeedTest, TypedSpeedsAreReadHeldOrIgnored)
 
 // A tool order of NoToolSeries and `count` tools numbered from 1, each with
 // coordinates; moves before the first tool when `noToolMoves`.
-struct Tools {
+struct LegendTools {
     ToolOrder order;
     ToolTable table;
 };
 
-Tools MakeTools(int count, bool noToolMoves)
+LegendTools MakeLegendTools(int count, bool noToolMoves)
 {
-    Tools tools;
+    LegendTools tools;
     tools.order.push_back(NoToolSeries);
     tools.table[NoToolSeries].HasCoordinates = noToolMoves;
     for (int t = 1; t <= count; ++t) {
@@ -142,7 +142,7 @@ TEST(PlotLegendTest, BoxesFollowTheToolsAndAllHasNoRoomWithFortyEightTools)
     const Case cases[] = {
         {0, false, 2, 2}, {2, true, 4, 4}, {47, false, 49, 49}, {48, false, 49, {}}, {200, true, 49, {}}};
     for (const Case& c : cases) {
-        const Tools tools = MakeTools(c.tools, c.noToolMoves);
+        const LegendTools tools = MakeLegendTools(c.tools, c.noToolMoves);
         PlotLegend legend;
         legend.Update(tools.order, tools.table, BackplotColors{});
         EXPECT_EQ(legend.LastBox(), c.lastBox) << c.tools;
@@ -162,7 +162,7 @@ TEST(PlotLegendTest, SwatchesTakeTheSeriesColoursShiftedWhenOnIsHidden)
     BackplotColors colors;
     colors.ToolColors = {0x000001, 0x000002, 0x000003};
     for (const bool noToolMoves : {true, false}) {
-        const Tools tools = MakeTools(3, noToolMoves);
+        const LegendTools tools = MakeLegendTools(3, noToolMoves);
         PlotLegend legend;
         legend.Update(tools.order, tools.table, colors);
         EXPECT_FALSE(legend.Box(0).swatch);
@@ -180,7 +180,7 @@ TEST(PlotLegendTest, SwatchesTakeTheSeriesColoursShiftedWhenOnIsHidden)
 
 TEST(PlotLegendTest, ToolWithoutCoordinatesIsDisabled)
 {
-    Tools tools = MakeTools(2, false);
+    LegendTools tools = MakeLegendTools(2, false);
     tools.table[2].HasCoordinates = false;
     PlotLegend legend;
     legend.Update(tools.order, tools.table, BackplotColors{});
@@ -190,7 +190,7 @@ TEST(PlotLegendTest, ToolWithoutCoordinatesIsDisabled)
 
 TEST(PlotLegendTest, AllSwitchesEveryShownBoxAndToolsClearButNeverSetAll)
 {
-    const Tools tools = MakeTools(2, true);
+    const LegendTools tools = MakeLegendTools(2, true);
     PlotLegend legend;
     legend.Update(tools.order, tools.table, BackplotColors{});
     const int all = *legend.AllBox();
@@ -213,7 +213,7 @@ TEST(PlotLegendTest, AllSwitchesEveryShownBoxAndToolsClearButNeverSetAll)
 
 TEST(PlotLegendTest, TheFortyEighthToolsBoxSwitchesOnlyItsTool)
 {
-    const Tools tools = MakeTools(48, false);
+    const LegendTools tools = MakeLegendTools(48, false);
     PlotLegend legend;
     legend.Update(tools.order, tools.table, BackplotColors{});
     ASSERT_EQ(legend.Box(49).label, u"T48");
@@ -226,7 +226,7 @@ TEST(PlotLegendTest, TheFortyEighthToolsBoxSwitchesOnlyItsTool)
 
 TEST(PlotLegendTest, LayoutSkipsTheHiddenOnBoxAndLeavesTheChartTheRest)
 {
-    const Tools tools = MakeTools(2, false);
+    const LegendTools tools = MakeLegendTools(2, false);
     PlotLegend legend;
     legend.Update(tools.order, tools.table, BackplotColors{});
     const LegendLayout layout = LayOutLegend(legend, 400, 20, 30, 16);

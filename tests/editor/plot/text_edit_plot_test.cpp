@@ -17,12 +17,12 @@
 namespace ovra {
 namespace {
 
-namespace id = plot_command;
+namespace plot_id = plot_command;
 using platform::PathChartMode;
 
 // A rapid move, then tool 1 feeding along X in 25 blocks: 27 slots, the
 // slot k >= 2 drawn from line k.
-std::string FeedProgram()
+std::string PlotFeedProgram()
 {
     std::string program = "G0 X0 Y0\nT1\n";
     for (int x = 1; x <= 25; ++x)
@@ -83,7 +83,7 @@ protected:
 
 TEST_F(TextEditPlotTest, OpeningTheTwoDimensionalPlotDrawsAllAndRewinds)
 {
-    Open(FeedProgram());
+    Open(PlotFeedProgram());
     Show2D();
     EXPECT_EQ(chart_.mode, PathChartMode::k2D);
     EXPECT_EQ(plot_->ViewState().ViewMode, 1);
@@ -106,10 +106,10 @@ TEST_F(TextEditPlotTest, OpeningTheTwoDimensionalPlotDrawsAllAndRewinds)
 
 TEST_F(TextEditPlotTest, PlayDrawsSpeedPointsEachTickAndRewindsToLineZeroAtTheEnd)
 {
-    Open(FeedProgram());
+    Open(PlotFeedProgram());
     Show2D();
     document_.MoveTo({5, 0, -1});
-    ASSERT_TRUE(Run(id::kPlay));
+    ASSERT_TRUE(Run(plot_id::kPlay));
     EXPECT_TRUE(plot_->Animation().Playing);
     EXPECT_EQ(timers_->Interval(kPlayTimer), kPlayIntervalMs);
 
@@ -126,9 +126,9 @@ TEST_F(TextEditPlotTest, PlayDrawsSpeedPointsEachTickAndRewindsToLineZeroAtTheEn
     }
     // While playing only pause is possible.
     CommandUiState state;
-    ASSERT_TRUE(plot_->UpdateCommandUi(id::kStepForward, state));
+    ASSERT_TRUE(plot_->UpdateCommandUi(plot_id::kStepForward, state));
     EXPECT_FALSE(state.enabled);
-    ASSERT_TRUE(plot_->UpdateCommandUi(id::kPause, state));
+    ASSERT_TRUE(plot_->UpdateCommandUi(plot_id::kPause, state));
     EXPECT_TRUE(state.enabled);
 
     ASSERT_TRUE(timers_->Tick(kPlayTimer));
@@ -141,7 +141,7 @@ TEST_F(TextEditPlotTest, PlayDrawsSpeedPointsEachTickAndRewindsToLineZeroAtTheEn
 
 TEST_F(TextEditPlotTest, StepsStayWithinThePathAndGoToEndLeavesTheCaretOnTheLastLineDrawn)
 {
-    Open(FeedProgram());
+    Open(PlotFeedProgram());
     Show2D();
     struct Step {
         int command;
@@ -149,9 +149,9 @@ TEST_F(TextEditPlotTest, StepsStayWithinThePathAndGoToEndLeavesTheCaretOnTheLast
         std::size_t caretLine;
     };
     const Step steps[] = {
-        {id::kStepBack, 0, 0},     {id::kStepForward, 1, 0},  {id::kFastForward, 11, 10},
-        {id::kFastBack, 1, 0},     {id::kGoToEnd, 27, 26},    {id::kStepForward, 27, 26},
-        {id::kStepBack, 26, 25},   {id::kGoToStart, 0, 0},
+        {plot_id::kStepBack, 0, 0},     {plot_id::kStepForward, 1, 0},  {plot_id::kFastForward, 11, 10},
+        {plot_id::kFastBack, 1, 0},     {plot_id::kGoToEnd, 27, 26},    {plot_id::kStepForward, 27, 26},
+        {plot_id::kStepBack, 26, 25},   {plot_id::kGoToStart, 0, 0},
     };
     for (const Step& step : steps) {
         ASSERT_TRUE(Run(step.command)) << step.command;
@@ -163,17 +163,17 @@ TEST_F(TextEditPlotTest, StepsStayWithinThePathAndGoToEndLeavesTheCaretOnTheLast
 
 TEST_F(TextEditPlotTest, SpeedChangesTheStepAtOnceWhilePlaying)
 {
-    Open(FeedProgram());
+    Open(PlotFeedProgram());
     Show2D();
     plot_->OnSpeedChanged(3);
-    ASSERT_TRUE(Run(id::kPlay));
+    ASSERT_TRUE(Run(plot_id::kPlay));
     ASSERT_TRUE(timers_->Tick(kPlayTimer));
     EXPECT_EQ(plot_->Animation().DrawnCount, 3u);
     plot_->OnSpeedChanged(5);
     EXPECT_EQ(plot_->Animation().Step, 5);
     ASSERT_TRUE(timers_->Tick(kPlayTimer));
     EXPECT_EQ(plot_->Animation().DrawnCount, 8u);
-    ASSERT_TRUE(Run(id::kPause));
+    ASSERT_TRUE(Run(plot_id::kPause));
     EXPECT_FALSE(timers_->IsActive(kPlayTimer));
     plot_->OnSpeedChanged(7);
     EXPECT_EQ(plot_->Animation().Step, 0);
@@ -231,7 +231,7 @@ TEST_F(TextEditPlotTest, PlaneChangesKeepTheZoomAndTheLathePlaneMirrorsBelowTheA
     EXPECT_EQ(plot_->ZoomWindow(), (PathBounds{1, 5, 2, 6, plot_->Bounds().ZMin, plot_->Bounds().ZMax}));
     EXPECT_EQ(chart_.ranges2D[0], (platform::AxisRange{1, 5}));
 
-    ASSERT_TRUE(Run(id::kPlaneXZ));
+    ASSERT_TRUE(Run(plot_id::kPlaneXZ));
     ASSERT_TRUE(timers_->Tick(kSingleTickTimer));
     EXPECT_EQ(plot_->ViewState().PlaneView, kPlaneXZ);
     EXPECT_EQ(plot_->ZoomWindow().XMin, 1);
@@ -239,7 +239,7 @@ TEST_F(TextEditPlotTest, PlaneChangesKeepTheZoomAndTheLathePlaneMirrorsBelowTheA
     EXPECT_EQ(chart_.vertical, platform::PathAxis::kZ);
     EXPECT_EQ(chart_.verticalTitle, u"Z-Axis");
 
-    ASSERT_TRUE(Run(id::kLatheView));
+    ASSERT_TRUE(Run(plot_id::kLatheView));
     ASSERT_TRUE(timers_->Tick(kSingleTickTimer));
     EXPECT_EQ(plot_->ViewState().PlaneView, kLathePlane);
     EXPECT_EQ(ChartLabels(), (std::vector<std::u16string>{u"RAPID", u"LATHE", u"T1"}));
@@ -251,7 +251,7 @@ TEST_F(TextEditPlotTest, PlaneChangesKeepTheZoomAndTheLathePlaneMirrorsBelowTheA
     EXPECT_EQ(plot_->ZoomWindow(), plot_->Bounds());
 
     // Back to XY without lathe mode: full size again, zoom fitted.
-    ASSERT_TRUE(Run(id::kPlaneXY));
+    ASSERT_TRUE(Run(plot_id::kPlaneXY));
     EXPECT_EQ(plot_->Bounds().XMax, 30);
     EXPECT_EQ(plot_->Bounds().XMin, 0);
     EXPECT_EQ(plot_->ZoomWindow(), plot_->Bounds());
@@ -267,7 +267,7 @@ TEST_F(TextEditPlotTest, FourDigitToolsOpenTheLathePlane)
 
 TEST_F(TextEditPlotTest, CommandStatesFollowTheChartAndThePlane)
 {
-    Open(FeedProgram());
+    Open(PlotFeedProgram());
     struct Expect {
         int command;
         bool enabled;
@@ -282,32 +282,32 @@ TEST_F(TextEditPlotTest, CommandStatesFollowTheChartAndThePlane)
         }
     };
     Show2D();
-    check("2D", {{id::kPlay, true, false},
-                 {id::kPause, false, false},
-                 {id::kRefresh, true, false},
-                 {id::k3DOption, false, false},
-                 {id::k2DOption, true, false},
-                 {id::kPlaneXY, true, true},
-                 {id::kPlaneXZ, true, false},
-                 {id::kZoomToFit, true, false},
-                 {id::kLatheMode, true, false}});
-    ASSERT_TRUE(Run(id::k2DOption));
+    check("2D", {{plot_id::kPlay, true, false},
+                 {plot_id::kPause, false, false},
+                 {plot_id::kRefresh, true, false},
+                 {plot_id::k3DOption, false, false},
+                 {plot_id::k2DOption, true, false},
+                 {plot_id::kPlaneXY, true, true},
+                 {plot_id::kPlaneXZ, true, false},
+                 {plot_id::kZoomToFit, true, false},
+                 {plot_id::kLatheMode, true, false}});
+    ASSERT_TRUE(Run(plot_id::k2DOption));
     EXPECT_TRUE(chart_.grid);
     plot_->Show3D();
     EXPECT_EQ(chart_.mode, PathChartMode::k3D);
     EXPECT_EQ(chart_.charts, 2);
-    check("3D", {{id::k3DOption, true, false},
-                 {id::k2DOption, false, true},
-                 {id::kPlaneXY, false, true},
-                 {id::kZoomToFit, false, false}});
+    check("3D", {{plot_id::k3DOption, true, false},
+                 {plot_id::k2DOption, false, true},
+                 {plot_id::kPlaneXY, false, true},
+                 {plot_id::kZoomToFit, false, false}});
     EXPECT_FALSE(chart_.grid);
     CommandUiState state;
-    EXPECT_FALSE(plot_->UpdateCommandUi(id::k2DPlot, state));
+    EXPECT_FALSE(plot_->UpdateCommandUi(plot_id::k2DPlot, state));
 }
 
 TEST_F(TextEditPlotTest, BackgroundClickTogglesPointMarkersAndRepaintsOnceLater)
 {
-    Open(FeedProgram());
+    Open(PlotFeedProgram());
     Show2D();
     plot_->OnChartBackgroundClicked();
     EXPECT_TRUE(chart_.markers);
@@ -320,9 +320,9 @@ TEST_F(TextEditPlotTest, BackgroundClickTogglesPointMarkersAndRepaintsOnceLater)
 
 TEST_F(TextEditPlotTest, ClosingTheChartStopsTheAnimationAndTicksWithoutAChartDoNothing)
 {
-    Open(FeedProgram());
+    Open(PlotFeedProgram());
     Show2D();
-    ASSERT_TRUE(Run(id::kPlay));
+    ASSERT_TRUE(Run(plot_id::kPlay));
     plot_->CloseChart();
     EXPECT_FALSE(chart_.alive);
     EXPECT_FALSE(plot_->Animation().Playing);
@@ -358,7 +358,7 @@ TEST_F(TextEditPlotTest, AwkwardProgramsAndSequencesNeitherCrashNorHang)
     // An empty program.
     Open("");
     Show2D();
-    ASSERT_TRUE(Run(id::kPlay));
+    ASSERT_TRUE(Run(plot_id::kPlay));
     ASSERT_TRUE(timers_->Tick(kPlayTimer));
     EXPECT_FALSE(plot_->Animation().Playing);
     EXPECT_EQ(CaretLine(), 0u);
@@ -372,13 +372,13 @@ TEST_F(TextEditPlotTest, AwkwardProgramsAndSequencesNeitherCrashNorHang)
     Open(program);
     Show2D();
     EXPECT_FALSE(plot_->Legend().AllBox());
-    EXPECT_FALSE(plot_->LegendButton(kLegendBoxCount - 1)->isVisibleTo(plot_.get()));
+    EXPECT_EQ(plot_->LegendButton(kLegendBoxCount - 1)->text(), QStringLiteral("T48"));
     EXPECT_EQ(plot_->ChartSeries().size(), 48u);
 
     // A rebuild in the middle of playing, then switching 2D and 3D again and again.
-    ASSERT_TRUE(Run(id::kPlay));
+    ASSERT_TRUE(Run(plot_id::kPlay));
     ASSERT_TRUE(timers_->Tick(kPlayTimer));
-    ASSERT_TRUE(Run(id::kRefresh));
+    ASSERT_TRUE(Run(plot_id::kRefresh));
     ASSERT_TRUE(timers_->Tick(kPlayTimer));
     EXPECT_EQ(plot_->Animation().DrawnCount, 20u);
     for (int i = 0; i < 10; ++i) {

@@ -117,28 +117,31 @@ TEST_F(ChildFramePlotTest, TheSameKindTwiceClosesThePlot)
 TEST_F(ChildFramePlotTest, DraggingTheBarWithoutAPlotSnapsBack)
 {
     CChildFrame& frame = OpenFrame("G0 X10\n");
-    QSplitterHandle* handle = frame.Splitter()->handle(1);
-    ASSERT_NE(handle, nullptr);
-    const QPoint start(handle->width() / 2, handle->height() / 2);
-    const QPoint end = start - QPoint(300, 0);
-    QMouseEvent press(QEvent::MouseButtonPress, start, handle->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent move(QEvent::MouseMove, end, handle->mapToGlobal(end), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, end, handle->mapToGlobal(end), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(handle, &press);
-    QCoreApplication::sendEvent(handle, &move);
-    QCoreApplication::sendEvent(handle, &release);
-    test::ProcessPendingEvents();
+    // Drags the splitter's bar `dx` pixels sideways.
+    const auto drag = [&](int dx) {
+        QSplitterHandle* handle = frame.Splitter()->handle(1);
+        ASSERT_NE(handle, nullptr);
+        const QPoint start(handle->width() / 2, handle->height() / 2);
+        const QPoint end = start + QPoint(dx, 0);
+        QMouseEvent press(QEvent::MouseButtonPress, start, handle->mapToGlobal(start), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, end, handle->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, end, handle->mapToGlobal(end), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &press);
+        QCoreApplication::sendEvent(handle, &move);
+        QCoreApplication::sendEvent(handle, &release);
+        test::ProcessPendingEvents();
+    };
+    drag(-300);
     EXPECT_EQ(PlotWidth(frame), 0);
 
     // With a plot open the bar moves.
     ASSERT_TRUE(frame.HandleCommand(plot_id::k2DPlot));
     test::ProcessPendingEvents();
     const int before = PlotWidth(frame);
-    QCoreApplication::sendEvent(frame.Splitter()->handle(1), &press);
-    QCoreApplication::sendEvent(frame.Splitter()->handle(1), &move);
-    QCoreApplication::sendEvent(frame.Splitter()->handle(1), &release);
+    drag(-100);
     EXPECT_GT(PlotWidth(frame), before);
 }
 

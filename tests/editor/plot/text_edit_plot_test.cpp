@@ -20,13 +20,13 @@ namespace {
 namespace plot_id = plot_command;
 using platform::PathChartMode;
 
-// A rapid move, then tool 1 feeding along X in 25 blocks: 27 slots, the
-// slot k >= 2 drawn from line k.
+// A rapid move, then tool 1 feeding along X in 25 blocks: 27 slots; slot 1
+// repeats the rapid's end for line 1, slot s >= 2 is drawn from line s - 1.
 std::string PlotFeedProgram()
 {
-    std::string program = "G0 X0 Y0\nT1\n";
-    for (int x = 1; x <= 25; ++x)
-        program += (x == 1 ? "G1 X" : "X") + std::to_string(x) + "\n";
+    std::string program = "G0 X0 Y0\nT1 G1 X1";
+    for (int x = 2; x <= 25; ++x)
+        program += "\nX" + std::to_string(x);
     return program;
 }
 
@@ -74,10 +74,10 @@ protected:
 
     std::size_t CaretLine() const { return document_.Caret().line; }
 
+    test::ChartRecord chart_;   // outlives the pane's chart
     TextEditDocument document_;
     std::unique_ptr<TextEditView> view_;
     std::unique_ptr<TextEditPlot> plot_;
-    test::ChartRecord chart_;
     test::FakePlotTimers* timers_ = nullptr;
 };
 
@@ -117,7 +117,7 @@ TEST_F(TextEditPlotTest, PlayDrawsSpeedPointsEachTickAndRewindsToLineZeroAtTheEn
         std::uint64_t drawn;
         std::size_t caretLine;
     };
-    for (const Tick expected : {Tick{10, 9}, Tick{20, 19}}) {
+    for (const Tick expected : {Tick{10, 8}, Tick{20, 18}}) {
         ASSERT_TRUE(timers_->Tick(kPlayTimer));
         EXPECT_EQ(DrawnInChart(), expected.drawn);
         EXPECT_EQ(plot_->Animation().DrawnCount, expected.drawn);
@@ -149,9 +149,9 @@ TEST_F(TextEditPlotTest, StepsStayWithinThePathAndGoToEndLeavesTheCaretOnTheLast
         std::size_t caretLine;
     };
     const Step steps[] = {
-        {plot_id::kStepBack, 0, 0},     {plot_id::kStepForward, 1, 0},  {plot_id::kFastForward, 11, 10},
-        {plot_id::kFastBack, 1, 0},     {plot_id::kGoToEnd, 27, 26},    {plot_id::kStepForward, 27, 26},
-        {plot_id::kStepBack, 26, 25},   {plot_id::kGoToStart, 0, 0},
+        {plot_id::kStepBack, 0, 0},   {plot_id::kStepForward, 1, 0}, {plot_id::kFastForward, 11, 9},
+        {plot_id::kFastBack, 1, 0},   {plot_id::kGoToEnd, 27, 25},   {plot_id::kStepForward, 27, 25},
+        {plot_id::kStepBack, 26, 24}, {plot_id::kGoToStart, 0, 0},
     };
     for (const Step& step : steps) {
         ASSERT_TRUE(Run(step.command)) << step.command;
@@ -211,13 +211,15 @@ TEST_F(TextEditPlotTest, PointClickPutsTheCaretAtTheStartOfItsBlockThroughTheSer
     ASSERT_EQ(plot_->VisibleSeries(), (std::vector<SeriesKey>{RapidSeries, 1, 2}));
     ASSERT_EQ(plot_->ChartSeries(), (std::vector<SeriesKey>{1, 2}));
     document_.MoveTo({0, 2, -1});
-    plot_->OnChartPointClicked(1, 1);
+    // Slot 1 is T2's from the tool change (G1 is modal), slot 2 its move.
+    plot_->OnChartPointClicked(1, 2);
     EXPECT_EQ(document_.Caret(), (TextPosition{3, 0, -1}));
     plot_->OnChartPointClicked(0, 0);
     EXPECT_EQ(document_.Caret(), (TextPosition{1, 0, -1}));
 
     // Nothing for what the chart could not have shown.
-    for (const auto& [series, point] : {std::pair{2, 0ULL}, std::pair{-1, 0ULL}, std::pair{0, 99ULL}}) {
+    for (const auto& [series, point] :
+         {std::pair{2, 0ULL}, std::pair{-1, 0ULL}, std::pair{0, 99ULL}, std::pair{0, 2ULL} /* a gap */}) {
         plot_->OnChartPointClicked(series, point);
         EXPECT_EQ(document_.Caret(), (TextPosition{1, 0, -1}));
     }

@@ -116,6 +116,8 @@ void CToolBarHighColorPlot::AddSpeedCombo()
     m_SpeedCombo->setEditable(true);
     m_SpeedCombo->setInsertPolicy(QComboBox::NoInsert);
     m_SpeedCombo->setFont(font());
+    // The open list is kComboHeight pixels tall: room for every entry.
+    m_SpeedCombo->setMaxVisibleItems(static_cast<int>(kPlotSpeedEntries.size()));
     for (const std::string_view entry : kPlotSpeedEntries)
         m_SpeedCombo->addItem(QString::fromLatin1(entry.data(), static_cast<qsizetype>(entry.size())));
     m_SpeedCombo->setCurrentIndex(m_SpeedCombo->findText(QString::number(m_SpeedValue)));

@@ -10,6 +10,8 @@
 #include "platform/ui/wait_cursor.h"
 
 #include <QCheckBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <algorithm>
 #include <string>
@@ -361,6 +363,21 @@ void TextEditPlot::MoveCaretToLine(std::uint64_t line)
     ShowEditorPosition();
 }
 
+namespace {
+
+// Whether the widget's MDI child is the current one (or it has none). A
+// focus given inside another child would make that child the active one.
+bool InCurrentFrame(const QWidget* widget)
+{
+    for (const QWidget* parent = widget; parent != nullptr; parent = parent->parentWidget()) {
+        if (const auto* frame = qobject_cast<const QMdiSubWindow*>(parent))
+            return frame->mdiArea() == nullptr || frame->mdiArea()->currentSubWindow() == frame;
+    }
+    return true;
+}
+
+}  // namespace
+
 void TextEditPlot::ShowEditorPosition()
 {
     if (m_EditView == nullptr)
@@ -368,7 +385,11 @@ void TextEditPlot::ShowEditorPosition()
     m_EditView->ScrollToPosition(m_Document.Caret());
     if (!m_Animation.Playing) {
         m_EditView->update();
-        m_EditView->setFocus();
+        // The editor becomes its frame's active view; a plot of a frame in
+        // the background (a settings push rebuilds them all) must not bring
+        // its frame forward.
+        if (InCurrentFrame(m_EditView))
+            m_EditView->setFocus();
     }
 }
 

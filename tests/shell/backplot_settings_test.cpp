@@ -50,8 +50,10 @@ TEST_F(BackplotSettingsTest, TheBackplotToolbarActsOnTheActiveEditorOnly)
     EXPECT_TRUE(frame.CommandState(command_id::k2DPlot).checked);
     EXPECT_FALSE(frame.CommandState(command_id::k3DPlot).checked);
 
+    // B's plot ticks in the background and must not bring B forward again.
     frame.MdiArea()->setActiveSubWindow(app->GetDocumentTemplate().FrameOf(*a));
-    test::ProcessPendingEvents();
+    RunTick();
+    EXPECT_EQ(frame.MdiArea()->currentSubWindow(), app->GetDocumentTemplate().FrameOf(*a));
     EXPECT_FALSE(frame.CommandState(command_id::k2DPlot).checked);
     EXPECT_TRUE(frame.ExecuteCommand(command_id::k3DPlot));
     EXPECT_EQ(app->GetPlotView(*a)->ViewState().ViewMode, 2);
@@ -109,7 +111,7 @@ TEST_F(BackplotSettingsTest, AReloadedDocumentKeepsItsPlotWorking)
     RunTick();
     ASSERT_FALSE(plot.ChartSeries().empty());
 
-    dir_.WriteFile("C.NC", "G0 X1\r\n");
+    dir_.WriteFile("C.NC", "G0 X1");
     std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(10));
     test::ScriptedMessageBoxes boxes;
     boxes.Answer(DialogResult::Yes);

@@ -302,6 +302,7 @@ void COVRADNCApp::OnBackplotColors()
         return;
     settings_->backplot_colors = dialog.Colors;
     settings_->SaveBackplotColors();
+    BroadcastBackplotColors(settings_->backplot_colors);
 }
 
 }  // namespace ovra

@@ -1,4 +1,5 @@
 #include "editor/frame/child_frame.h"
+#include "editor/colors/text_edit_backplot_color_dialog.h"
 #include "editor/frame/editor_document_template.h"
 #include "editor/plot/plot_command_ids.h"
 #include "editor/plot/text_edit_plot.h"
@@ -8,6 +9,7 @@
 #include "shell/main_frame.h"
 #include "shell/settings/station_settings.h"
 #include "tests/shell/startup/station_start.h"
+#include "tests/support/ui/modal_dialog_runner.h"
 #include "tests/support/ui/scripted_services.h"
 
 #include <QCoreApplication>
@@ -96,6 +98,27 @@ TEST_F(BackplotSettingsTest, ColoursAndBlockSkipReachEveryPlotAndEveryNewOne)
     EXPECT_TRUE(app->GetPlotView(*b)->BlockSkip());
     app->BroadcastBackplotColors();
     EXPECT_EQ(plot.Colors(), app->Settings().backplot_colors);
+}
+
+TEST_F(BackplotSettingsTest, TheColourDialogsOkRecoloursTheOpenPlots)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance());
+    TextEditDocument* document = app->OpenEditorDocument(dir_.WriteFile("A.NC", kProgram), 0);
+    ASSERT_NE(document, nullptr);
+    CMainFrame& frame = *app->MainFrame();
+    ASSERT_TRUE(frame.ExecuteCommand(command_id::k2DPlot));
+    test::ScriptedColorDialogs chooser;
+    test::ScriptedModalDialogs dialogs;
+    dialogs.Expect({[](QDialog& d) {
+        test::ClickControl(d, TextEditBackplotColorDialog::kDefaults);
+        test::PressOk(d);
+    }});
+    app->Settings().backplot_colors.UpperBackground = 0x445566;
+    app->BroadcastBackplotColors();
+    ASSERT_EQ(app->GetPlotView(*document)->Colors().UpperBackground, 0x445566u);
+    EXPECT_TRUE(frame.ExecuteCommand(command_id::kBackplotColors));
+    EXPECT_EQ(app->GetPlotView(*document)->Colors(), BackplotColors{});
 }
 
 TEST_F(BackplotSettingsTest, AReloadedDocumentKeepsItsPlotWorking)

@@ -224,6 +224,12 @@ public:
     // The "Properties" and "Cycle time" dialogs, modal, made on first use.
     void OnProperties();
     void OnCycleTime();
+    // The "Modify Values" and "Rotate" dialogs, modal, made on first use.
+    void OnModifyValues();
+    void OnRotate();
+    // Runs a tool dialog's document edit as the view's own commands run
+    // theirs: scrolls to the caret, repaints at once, tells the other views.
+    void RunToolEdit(const std::function<void()>& edit);
     // The right-button menu at a screen point; from the keyboard (a point
     // with a negative coordinate) just below the caret. Returns the menu,
     // shown and deleted when it closes.

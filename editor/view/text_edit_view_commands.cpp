@@ -46,6 +46,8 @@ bool TextEditView::UpdateCommandUi(int command, CommandUiState& state)
     case id::kExpand:
     case id::kProperties:
     case id::kCycleTime:
+    case id::kModifyValues:
+    case id::kRotate:
     case kIdEditDeleteChar:
     case kIdEditNewLine:
     case kIdEditBackspace:
@@ -75,6 +77,8 @@ bool TextEditView::HandleCommand(int command)
     case id::kExpand: OnExpand(); break;
     case id::kProperties: OnProperties(); break;
     case id::kCycleTime: OnCycleTime(); break;
+    case id::kModifyValues: OnModifyValues(); break;
+    case id::kRotate: OnRotate(); break;
     default: return OnEditorCommand(command);
     }
     return true;

@@ -9,6 +9,7 @@
 #include "nc/text_edit_document.h"
 #include "nc/text_position.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>

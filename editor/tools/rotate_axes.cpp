@@ -22,7 +22,7 @@ void RotateTable::Set(char16_t from, char16_t to)
 std::optional<char16_t> RotateTable::Find(std::uint32_t kind) const
 {
     for (std::size_t i = 0; i < count_; ++i)
-        if (pairs_[i].first == kind)
+        if (static_cast<std::uint32_t>(pairs_[i].first) == kind)
             return pairs_[i].second;
     return std::nullopt;
 }

@@ -13,12 +13,12 @@
 namespace ovra {
 namespace {
 
-std::string Narrow(std::u16string_view text)
+std::string AsciiOf(std::u16string_view text)
 {
     return std::string(text.begin(), text.end());
 }
 
-std::u16string Wide(std::string_view text)
+std::u16string Utf16Of(std::string_view text)
 {
     return std::u16string(text.begin(), text.end());
 }
@@ -34,7 +34,7 @@ std::string ModifyWhole(std::string_view program, char16_t letter, const ModifyV
                         bool block_skip = true)
 {
     TextEditDocument document;
-    document.InsertText(Wide(program), false);
+    document.InsertText(Utf16Of(program), false);
     ModifyValuesTable table;
     table.Set(letter, row);
     const RewriteResult result = ModifyValues(document, WholeProgramRange(document), table, block_skip);
@@ -43,7 +43,7 @@ std::string ModifyWhole(std::string_view program, char16_t letter, const ModifyV
     case RewriteStatus::Aborted: return "aborted";
     case RewriteStatus::Changed: break;
     }
-    return Narrow(result.text);
+    return AsciiOf(result.text);
 }
 
 TEST(ModifyValues, RewritesTheCheckedLettersWordsWithTheirDecimals)
@@ -89,9 +89,9 @@ TEST(ModifyValues, BlockSkipHidesTheRestOfTheLineOnlyWhenOn)
 
 TEST(ModifyValues, DecimalsStayWithinWhatTheListOffers)
 {
-    EXPECT_EQ(ModifyWhole("X1", u'X', Row(ModifyOperation::Multiply, 1, 9), "X1.00000");
-    EXPECT_EQ(ModifyWhole("X1", u'X', Row(ModifyOperation::Multiply, 1, -4), "X1");
-    EXPECT_EQ(ModifyWhole("X1", u'X', Row(ModifyOperation::Multiply, 1, 2'000'000'000), "X1.00000");
+    EXPECT_EQ(ModifyWhole("X1", u'X', Row(ModifyOperation::Multiply, 1, 9)), "X1.00000");
+    EXPECT_EQ(ModifyWhole("X1", u'X', Row(ModifyOperation::Multiply, 1, -4)), "X1");
+    EXPECT_EQ(ModifyWhole("X1", u'X', Row(ModifyOperation::Multiply, 1, 2'000'000'000)), "X1.00000");
 }
 
 TEST(ModifyValues, SeveralLettersInOnePass)
@@ -104,7 +104,7 @@ TEST(ModifyValues, SeveralLettersInOnePass)
     table.Set(u'R', Row(ModifyOperation::Subtract, 1, 1));
     const RewriteResult result = ModifyValues(document, WholeProgramRange(document), table, true);
     ASSERT_EQ(result.status, RewriteStatus::Changed);
-    EXPECT_EQ(Narrow(result.text), "X2 Y1 Z3 I1 J1 K1 F1 S1 R0.0 Q1");
+    EXPECT_EQ(AsciiOf(result.text), "X2 Y1 Z3 I1 J1 K1 F1 S1 R0.0 Q1");
 }
 
 TEST(ModifyValues, ReadsARowFromTheDialogsTexts)
@@ -146,7 +146,7 @@ TEST(ModifyValues, ReadsARowFromTheDialogsTexts)
     };
     for (const auto& c : cases) {
         const ModifyValuesRow row = ReadModifyValuesRow(c.operand, c.operation, c.decimals);
-        const std::string name = Narrow(c.operand) + " " + Narrow(c.operation) + " " + Narrow(c.decimals);
+        const std::string name = AsciiOf(c.operand) + " " + AsciiOf(c.operation) + " " + AsciiOf(c.decimals);
         EXPECT_EQ(row.operation, c.expected_operation) << name;
         EXPECT_EQ(row.operand, c.expected_operand) << name;
         EXPECT_EQ(row.decimals, c.expected_decimals) << name;
@@ -196,7 +196,7 @@ TEST(ModifyValues, SelectionRangeLeavesWordsOutsideItsEnds)
         table.Set(u'Y', Row(ModifyOperation::Multiply, 2, 0));
         const RewriteResult result = ModifyValues(document, range, table, true);
         ASSERT_EQ(result.status, RewriteStatus::Changed) << c.expected;
-        EXPECT_EQ(Narrow(result.text), c.expected);
+        EXPECT_EQ(AsciiOf(result.text), c.expected);
     }
 }
 
@@ -208,17 +208,17 @@ TEST(ModifyValues, ReplacingTheRangeIsOneUndoStep)
     ModifyValuesTable table;
     table.Set(u'X', Row(ModifyOperation::Add, 0.5, 1));
     const RewriteResult result = ModifyValues(document, range, table, true);
-    ASSERT_EQ(Narrow(result.text), "N2 X2.5");
+    ASSERT_EQ(AsciiOf(result.text), "N2 X2.5");
     ReplaceRangeLines(document, range, result.text);
     std::u16string all;
     document.SelectAll();
     document.GetSelectedText(all, u"\n");
-    EXPECT_EQ(Narrow(all), "N1 X1\nN2 X2.5\nN3 X3");
+    EXPECT_EQ(AsciiOf(all), "N1 X1\nN2 X2.5\nN3 X3");
     document.Undo();
     all.clear();
     document.SelectAll();
     document.GetSelectedText(all, u"\n");
-    EXPECT_EQ(Narrow(all), "N1 X1\nN2 X2\nN3 X3");
+    EXPECT_EQ(AsciiOf(all), "N1 X1\nN2 X2\nN3 X3");
     EXPECT_FALSE(document.CanUndo());
 }
 
@@ -240,18 +240,18 @@ TEST(LineRangeRewrite, LinesPastTheEndReadAsEmpty)
     RotateTable table;
     table.Set(u'X', u'Y');
     const RewriteResult result = RotateAxes(document, RewriteRange{0, 0, 2, std::nullopt}, table, true);
-    EXPECT_EQ(Narrow(result.text), "Y1\n\n");
+    EXPECT_EQ(AsciiOf(result.text), "Y1\n\n");
 }
 
 std::string RotateWhole(std::string_view program, std::vector<std::pair<char16_t, char16_t>> pairs)
 {
     TextEditDocument document;
-    document.InsertText(Wide(program), false);
+    document.InsertText(Utf16Of(program), false);
     RotateTable table;
     for (const auto& [from, to] : pairs)
         table.Set(from, to);
     const RewriteResult result = RotateAxes(document, WholeProgramRange(document), table, true);
-    return result.status == RewriteStatus::Changed ? Narrow(result.text) : "unchanged";
+    return result.status == RewriteStatus::Changed ? AsciiOf(result.text) : "unchanged";
 }
 
 TEST(RotateAxes, RenamesEveryFromLetterInOnePass)

@@ -1,0 +1,170 @@
+// Modify Values and Rotate on a program of 1,000,000 lines, against the
+// floor of tokenizing the same lines with TextLine::Tokenize alone: both
+// tools tokenize every line once and write every line out again.
+// (a) the new text of the whole program: X and Y multiplied by 2 with 3
+//     decimals; X and Y swapped;
+// (b) the whole command as the user waits for it under the wait cursor: the
+//     new text and its one recorded replacement of the program.
+// Target: (a) within 3x the floor, (b) within 5x.
+#include "bench/nc_program_files.h"
+#include "bench/ratio_reporter.h"
+
+#include "editor/tools/line_range_rewrite.h"
+#include "editor/tools/modify_values.h"
+#include "editor/tools/rotate_axes.h"
+#include "nc/nc_token_w.h"
+#include "nc/text_edit_document.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ovra::TextEditDocument;
+
+constexpr std::size_t kLines = 1'000'000;
+
+std::u16string ProgramText()
+{
+    std::mt19937 random(23);
+    std::string text = "%\nO1000 (TRANSFORMS BENCH)\n";
+    for (std::size_t n = 1; n <= kLines - 3; ++n) {
+        text += ovra::bench::ProgramLine(n, random);
+        text += '\n';
+    }
+    text += "%";
+    return std::u16string(text.begin(), text.end());
+}
+
+// The program, made once outside every timing; the command benchmarks work
+// on their own copy.
+TextEditDocument& Program()
+{
+    static TextEditDocument* document = [] {
+        auto* made = new TextEditDocument;
+        made->InsertText(ProgramText(), false);
+        return made;
+    }();
+    return *document;
+}
+
+ovra::ModifyValuesTable DoubleXY()
+{
+    ovra::ModifyValuesTable table;
+    table.Set(u'X', ovra::ModifyValuesRow{ovra::ModifyOperation::Multiply, 2.0, 3});
+    table.Set(u'Y', ovra::ModifyValuesRow{ovra::ModifyOperation::Multiply, 2.0, 3});
+    return table;
+}
+
+ovra::RotateTable SwapXY()
+{
+    ovra::RotateTable table;
+    table.Set(u'X', u'Y');
+    table.Set(u'Y', u'X');
+    return table;
+}
+
+void BM_TokenizeFloor(benchmark::State& state)
+{
+    std::vector<ovra::NcTokenW> tokens;
+    std::u16string scratch;
+    for (auto _ : state) {
+        std::size_t count = 0;
+        for (const ovra::TextLine line : Program().Lines()) {
+            line.Tokenize(tokens, true, scratch);
+            count += tokens.size();
+        }
+        benchmark::DoNotOptimize(count);
+    }
+}
+
+void BM_ModifyText(benchmark::State& state)
+{
+    const ovra::ModifyValuesTable table = DoubleXY();
+    for (auto _ : state) {
+        const ovra::RewriteResult result =
+            ovra::ModifyValues(Program(), ovra::WholeProgramRange(Program()), table, true);
+        benchmark::DoNotOptimize(result.text.data());
+    }
+}
+
+void BM_RotateText(benchmark::State& state)
+{
+    const ovra::RotateTable table = SwapXY();
+    for (auto _ : state) {
+        const ovra::RewriteResult result =
+            ovra::RotateAxes(Program(), ovra::WholeProgramRange(Program()), table, true);
+        benchmark::DoNotOptimize(result.text.data());
+    }
+}
+
+// Multiplying by 1 keeps the program's size from one round to the next; the
+// undo history is emptied after each round so memory stays flat.
+void BM_ModifyCommand(benchmark::State& state)
+{
+    TextEditDocument document;
+    document.InsertText(ProgramText(), false);
+    ovra::ModifyValuesTable table;
+    table.Set(u'X', ovra::ModifyValuesRow{ovra::ModifyOperation::Multiply, 1.0, 3});
+    table.Set(u'Y', ovra::ModifyValuesRow{ovra::ModifyOperation::Multiply, 1.0, 3});
+    for (auto _ : state) {
+        const ovra::RewriteRange range = ovra::WholeProgramRange(document);
+        const ovra::RewriteResult result = ovra::ModifyValues(document, range, table, true);
+        ovra::ReplaceRangeLines(document, range, result.text);
+        state.PauseTiming();
+        document.GetUndoHistory().Clear();
+        state.ResumeTiming();
+    }
+}
+
+void BM_RotateCommand(benchmark::State& state)
+{
+    TextEditDocument document;
+    document.InsertText(ProgramText(), false);
+    const ovra::RotateTable table = SwapXY();
+    for (auto _ : state) {
+        const ovra::RewriteRange range = ovra::WholeProgramRange(document);
+        const ovra::RewriteResult result = ovra::RotateAxes(document, range, table, true);
+        ovra::ReplaceRangeLines(document, range, result.text);
+        state.PauseTiming();
+        document.GetUndoHistory().Clear();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_TokenizeFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModifyText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RotateText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModifyCommand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RotateCommand)->Unit(benchmark::kMillisecond);
+
+void PrintSummary(const ovra::bench::MedianReporter& reporter)
+{
+    const std::optional<double> floor = reporter.Median("BM_TokenizeFloor");
+    if (!floor)
+        return;
+    std::printf("\n%zu lines, medians; the tokenizing floor %.1f ms; targets: text within 3x, command within 5x\n",
+                Program().LineCount(), *floor * 1e3);
+    for (const char* name : {"BM_ModifyText", "BM_RotateText", "BM_ModifyCommand", "BM_RotateCommand"}) {
+        if (const std::optional<double> median = reporter.Median(name))
+            std::printf("%-18s %8.1f ms   %.2fx the floor\n", name, *median * 1e3, *median / *floor);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<char*> args;
+    ovra::bench::InitializeWithRepetitions(argc, argv, args);
+    Program();
+    ovra::bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintSummary(reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -8,11 +8,11 @@
 // Target: (a) within 3x the floor, (b) within 5x.
 #include "bench/nc_program_files.h"
 #include "bench/ratio_reporter.h"
+#include "bench/tokenize_floor.h"
 
 #include "editor/tools/line_range_rewrite.h"
 #include "editor/tools/modify_values.h"
 #include "editor/tools/rotate_axes.h"
-#include "nc/nc_token_w.h"
 #include "nc/text_edit_document.h"
 
 #include <benchmark/benchmark.h>
@@ -70,16 +70,7 @@ ovra::RotateTable SwapXY()
 
 void BM_TokenizeFloor(benchmark::State& state)
 {
-    std::vector<ovra::NcTokenW> tokens;
-    std::u16string scratch;
-    for (auto _ : state) {
-        std::size_t count = 0;
-        for (const ovra::TextLine line : Program().Lines()) {
-            line.Tokenize(tokens, true, scratch);
-            count += tokens.size();
-        }
-        benchmark::DoNotOptimize(count);
-    }
+    ovra::bench::TokenizeEveryLine(state, Program());
 }
 
 void BM_ModifyText(benchmark::State& state)
@@ -102,18 +93,17 @@ void BM_RotateText(benchmark::State& state)
     }
 }
 
-// Multiplying by 1 keeps the program's size from one round to the next; the
-// undo history is emptied after each round so memory stays flat.
-void BM_ModifyCommand(benchmark::State& state)
+// The whole command on a copy of the program: the new text and its one
+// recorded replacement. The undo history is emptied after each round, out of
+// the timing, so memory stays flat.
+template <class Rewrite>
+void RunCommand(benchmark::State& state, Rewrite&& rewrite)
 {
     TextEditDocument document;
     document.InsertText(ProgramText(), false);
-    ovra::ModifyValuesTable table;
-    table.Set(u'X', ovra::ModifyValuesRow{ovra::ModifyOperation::Multiply, 1.0, 3});
-    table.Set(u'Y', ovra::ModifyValuesRow{ovra::ModifyOperation::Multiply, 1.0, 3});
     for (auto _ : state) {
         const ovra::RewriteRange range = ovra::WholeProgramRange(document);
-        const ovra::RewriteResult result = ovra::ModifyValues(document, range, table, true);
+        const ovra::RewriteResult result = rewrite(document, range);
         ovra::ReplaceRangeLines(document, range, result.text);
         state.PauseTiming();
         document.GetUndoHistory().Clear();
@@ -121,19 +111,23 @@ void BM_ModifyCommand(benchmark::State& state)
     }
 }
 
+// Multiplying by 1 keeps the program's size from one round to the next.
+void BM_ModifyCommand(benchmark::State& state)
+{
+    ovra::ModifyValuesTable table;
+    table.Set(u'X', ovra::ModifyValuesRow{ovra::ModifyOperation::Multiply, 1.0, 3});
+    table.Set(u'Y', ovra::ModifyValuesRow{ovra::ModifyOperation::Multiply, 1.0, 3});
+    RunCommand(state, [&](const TextEditDocument& document, const ovra::RewriteRange& range) {
+        return ovra::ModifyValues(document, range, table, true);
+    });
+}
+
 void BM_RotateCommand(benchmark::State& state)
 {
-    TextEditDocument document;
-    document.InsertText(ProgramText(), false);
     const ovra::RotateTable table = SwapXY();
-    for (auto _ : state) {
-        const ovra::RewriteRange range = ovra::WholeProgramRange(document);
-        const ovra::RewriteResult result = ovra::RotateAxes(document, range, table, true);
-        ovra::ReplaceRangeLines(document, range, result.text);
-        state.PauseTiming();
-        document.GetUndoHistory().Clear();
-        state.ResumeTiming();
-    }
+    RunCommand(state, [&](const TextEditDocument& document, const ovra::RewriteRange& range) {
+        return ovra::RotateAxes(document, range, table, true);
+    });
 }
 
 BENCHMARK(BM_TokenizeFloor)->Unit(benchmark::kMillisecond);

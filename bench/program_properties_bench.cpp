@@ -9,6 +9,7 @@
 #include "nc/text_edit_document.h"
 
 #include "bench/ratio_reporter.h"
+#include "bench/tokenize_floor.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -76,16 +77,7 @@ const TextEditDocument& Program()
 
 void BM_TokenizeFloor(benchmark::State& state)
 {
-    std::vector<ovra::NcTokenW> tokens;
-    std::u16string scratch;
-    for (auto _ : state) {
-        std::size_t count = 0;
-        for (const ovra::TextLine line : Program().Lines()) {
-            line.Tokenize(tokens, true, scratch);
-            count += tokens.size();
-        }
-        benchmark::DoNotOptimize(count);
-    }
+    ovra::bench::TokenizeEveryLine(state, Program());
 }
 
 void BM_Properties(benchmark::State& state)

@@ -4,20 +4,18 @@
 #include "editor/view/text_edit_view.h"
 #include "nc/text_edit_document.h"
 #include "platform/ui/dialog_controls.h"
+#include "tests/editor/tools/editor_tool_view_test.h"
 #include "tests/support/ui/modal_dialog_runner.h"
-#include "tests/support/ui/qt_application.h"
 #include "tests/support/ui/scripted_services.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QMainWindow>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace ovra {
@@ -57,45 +55,13 @@ void PressKey(QWidget* target, int key)
     QCoreApplication::sendEvent(target, &press);
 }
 
-class AddressToolDialogsTest : public test::UiTest {
+class AddressToolDialogsTest : public test::EditorToolViewTest {
 protected:
-    AddressToolDialogsTest()
-    {
-        window_.setCentralWidget(view_);
-        window_.resize(500, 300);
-        window_.show();
-        test::ProcessPendingEvents();
-    }
-
-    void SetText(std::u16string_view text)
-    {
-        document_.DeleteContents();
-        document_.InsertText(text, false);
-        document_.MoveTo({0, 0, -1});
-        view_->OnUpdate(document_);
-    }
-
-    std::u16string Text() const
-    {
-        std::u16string text;
-        bool first = true;
-        for (const TextLine line : document_.Lines()) {
-            if (!std::exchange(first, false))
-                text.push_back(u'\n');
-            line.text.AppendTo(text);
-        }
-        return text;
-    }
-
     void Select(TextPosition anchor, TextPosition caret)
     {
         document_.SetAnchor(anchor);
         document_.SetCaret(caret);
     }
-
-    TextEditDocument document_;
-    QMainWindow window_;
-    TextEditView* view_ = new TextEditView(document_);
 };
 
 TEST_F(AddressToolDialogsTest, ModifyRewritesTheProgramStaysOpenAndKeepsItsValues)

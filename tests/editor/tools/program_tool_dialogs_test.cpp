@@ -4,12 +4,11 @@
 #include "editor/view/text_edit_view.h"
 #include "nc/text_edit_document.h"
 #include "platform/ui/dialog_controls.h"
+#include "tests/editor/tools/editor_tool_view_test.h"
 #include "tests/support/ui/modal_dialog_runner.h"
-#include "tests/support/ui/qt_application.h"
 #include "tests/support/ui/scripted_services.h"
 
 #include <QHeaderView>
-#include <QMainWindow>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -38,27 +37,7 @@ std::vector<QString> Rows(const QTableWidget& list)
     return rows;
 }
 
-class ProgramToolDialogsTest : public test::UiTest {
-protected:
-    ProgramToolDialogsTest()
-    {
-        window_.setCentralWidget(view_);
-        window_.resize(500, 300);
-        window_.show();
-        test::ProcessPendingEvents();
-    }
-
-    void SetText(std::u16string_view text)
-    {
-        document_.DeleteContents();
-        document_.InsertText(text, false);
-        view_->OnUpdate(document_);
-    }
-
-    TextEditDocument document_;
-    QMainWindow window_;
-    TextEditView* view_ = new TextEditView(document_);
-};
+using ProgramToolDialogsTest = test::EditorToolViewTest;
 
 TEST_F(ProgramToolDialogsTest, PropertiesListRangesAndToolsAndAreRebuiltAtEveryOpening)
 {

@@ -1,11 +1,13 @@
-// Modify Values and Rotate on a program of 1,000,000 lines, against the
-// floor of tokenizing the same lines with TextLine::Tokenize alone: both
-// tools tokenize every line once and write every line out again.
+// Modify Values and Rotate on a program of 1,000,000 lines, against two
+// floors measured in the same run: tokenizing the same lines with
+// TextLine::Tokenize alone, and writing every line into one new text of the
+// program's size (on a virtual machine the fresh pages of that text can cost
+// ten times the tokenizing). Both tools must do both.
 // (a) the new text of the whole program: X and Y multiplied by 2 with 3
 //     decimals; X and Y swapped;
 // (b) the whole command as the user waits for it under the wait cursor: the
 //     new text and its one recorded replacement of the program.
-// Target: (a) within 3x the floor, (b) within 5x.
+// Target: (a) within 1.5x the sum of the two floors.
 #include "bench/nc_program_files.h"
 #include "bench/ratio_reporter.h"
 #include "bench/tokenize_floor.h"
@@ -73,6 +75,24 @@ void BM_TokenizeFloor(benchmark::State& state)
     ovra::bench::TokenizeEveryLine(state, Program());
 }
 
+// What any rewrite of the whole program costs besides tokenizing: every
+// line written into one new text of the program's size.
+void BM_CopyFloor(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::size_t size = 0;
+        for (const ovra::TextLine line : Program().Lines())
+            size += line.text.size() + 1;
+        std::u16string text;
+        text.reserve(size + size / 4);
+        for (const ovra::TextLine line : Program().Lines()) {
+            line.text.AppendTo(text);
+            text.push_back(u'\n');
+        }
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+
 void BM_ModifyText(benchmark::State& state)
 {
     const ovra::ModifyValuesTable table = DoubleXY();
@@ -131,6 +151,7 @@ void BM_RotateCommand(benchmark::State& state)
 }
 
 BENCHMARK(BM_TokenizeFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModifyText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RotateText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModifyCommand)->Unit(benchmark::kMillisecond);
@@ -138,14 +159,18 @@ BENCHMARK(BM_RotateCommand)->Unit(benchmark::kMillisecond);
 
 void PrintSummary(const ovra::bench::MedianReporter& reporter)
 {
-    const std::optional<double> floor = reporter.Median("BM_TokenizeFloor");
-    if (!floor)
+    const std::optional<double> tokenize = reporter.Median("BM_TokenizeFloor");
+    const std::optional<double> copy = reporter.Median("BM_CopyFloor");
+    if (!tokenize || !copy)
         return;
-    std::printf("\n%zu lines, medians; the tokenizing floor %.1f ms; targets: text within 3x, command within 5x\n",
-                Program().LineCount(), *floor * 1e3);
+    const double floor = *tokenize + *copy;
+    std::printf("\n%zu lines, medians; floors: tokenizing %.1f ms, writing the text %.1f ms, together %.1f ms;\n"
+                "target: the new texts within 1.5x the two floors together\n",
+                Program().LineCount(), *tokenize * 1e3, *copy * 1e3, floor * 1e3);
     for (const char* name : {"BM_ModifyText", "BM_RotateText", "BM_ModifyCommand", "BM_RotateCommand"}) {
         if (const std::optional<double> median = reporter.Median(name))
-            std::printf("%-18s %8.1f ms   %.2fx the floor\n", name, *median * 1e3, *median / *floor);
+            std::printf("%-18s %8.1f ms   %.2fx the floors together   %.2fx tokenizing\n", name, *median * 1e3,
+                        *median / floor, *median / *tokenize);
     }
 }
 

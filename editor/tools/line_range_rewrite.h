@@ -63,6 +63,12 @@ RewriteResult RewriteTokensInRange(const TextEditDocument& document, const Rewri
     RewriteResult result;
     std::u16string& out = result.text;
     const std::size_t present_end = std::min(range.last_line + 1, document.LineCount());
+    // One allocation for the usual case: a rewritten word is rarely longer
+    // than the word it replaces by more than a few decimals.
+    std::size_t size = 0;
+    for (const TextLine& line : document.Lines(range.first_line, present_end))
+        size += line.text.size() + 1;
+    out.reserve(size + size / 4);
     std::vector<NcTokenW> tokens;
     std::u16string scratch;
     std::size_t index = range.first_line;

@@ -42,9 +42,21 @@ const char* FindLineEnd(const char* p, const char* end)
     return p;
 }
 
+// Appends [begin, end) as far as the cap leaves room.
+void AppendCapped(std::string& line, const char* begin, const char* end, std::size_t max_length)
+{
+    const std::size_t room = line.size() < max_length ? max_length - line.size() : 0;
+    line.append(begin, std::min(static_cast<std::size_t>(end - begin), room));
+}
+
 }  // namespace
 
 std::istream& ReadLineAnyEnding(std::istream& in, std::string& line)
+{
+    return ReadLineAnyEnding(in, line, std::string::npos);
+}
+
+std::istream& ReadLineAnyEnding(std::istream& in, std::string& line, std::size_t max_length)
 {
     using Traits = std::istream::traits_type;
     constexpr char kLf = '\n';
@@ -52,6 +64,7 @@ std::istream& ReadLineAnyEnding(std::istream& in, std::string& line)
 
     line.clear();
     std::ios_base::iostate state = std::ios_base::goodbit;
+    bool took_any = false;  // a capped line may have taken bytes it did not keep
     const std::istream::sentry sentry(in, true);
     if (!sentry)
         return in;  // the sentry has set failbit already
@@ -63,7 +76,7 @@ std::istream& ReadLineAnyEnding(std::istream& in, std::string& line)
             // one read and its LF at the start of the next still pair up.
             if (Traits::eq_int_type(buffer.sgetc(), Traits::eof())) {
                 state |= std::ios_base::eofbit;
-                if (line.empty())
+                if (!took_any)
                     state |= std::ios_base::failbit;
                 break;
             }
@@ -72,8 +85,10 @@ std::istream& ReadLineAnyEnding(std::istream& in, std::string& line)
             if (begin == end) {
                 // A buffer without a get area hands out one byte at a time.
                 const char ch = Traits::to_char_type(buffer.sbumpc());
+                took_any = true;
                 if (ch != kLf && ch != kCr) {
-                    line.push_back(ch);
+                    if (line.size() < max_length)
+                        line.push_back(ch);
                     continue;
                 }
                 const Traits::int_type next = buffer.sgetc();
@@ -82,7 +97,8 @@ std::istream& ReadLineAnyEnding(std::istream& in, std::string& line)
                 break;
             }
             const char* const stop = FindLineEnd(begin, end);
-            line.append(begin, stop);
+            took_any = true;
+            AppendCapped(line, begin, stop, max_length);
             if (stop == end) {
                 (buffer.*GetArea::kAdvance)(static_cast<int>(stop - begin));
                 continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <string>
 
@@ -14,5 +15,11 @@ namespace ovra {
 // so a last line without an ending is still delivered and `while (stream)`
 // loops end after it. A line ending at the very end yields no extra empty line.
 std::istream& ReadLineAnyEnding(std::istream& in, std::string& line);
+
+// The same with a cap on what one line may hold: a longer line keeps its first
+// `max_length` bytes and the rest is read and dropped up to its ending, so the
+// next call reads the true next line. For files of any origin, where one
+// endless line must not exhaust memory. A `max_length` of 0 keeps nothing.
+std::istream& ReadLineAnyEnding(std::istream& in, std::string& line, std::size_t max_length);
 
 }  // namespace ovra

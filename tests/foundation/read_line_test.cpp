@@ -125,6 +125,61 @@ TEST(ReadLineAnyEnding, EndsAtEveryPlaceOfALongBuffer)
     }
 }
 
+std::vector<std::string> ReadAllCapped(std::istream& in, std::size_t cap)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    while (ReadLineAnyEnding(in, line, cap))
+        lines.push_back(line);
+    return lines;
+}
+
+// A capped line keeps its head, and the line after it is read whole, however
+// the bytes arrive and whichever ending closes the long line.
+TEST(ReadLineAnyEnding, CappedLineDropsItsTailUpToItsEnding)
+{
+    const struct {
+        const char* what;
+        std::string input;
+        std::size_t cap;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"shorter than the cap", "ABC\nDE", 3, {"ABC", "DE"}},
+        {"cut, CR LF", "ABCDEFG\r\nHIJ\r\n", 3, {"ABC", "HIJ"}},
+        {"cut, LF CR", "ABCDEFG\n\rHIJKL", 3, {"ABC", "HIJ"}},
+        {"cut last line without ending", "A\nBCDEFG", 2, {"A", "BC"}},
+        {"empty lines stay lines", "\n\nABCD\n", 2, {"", "", "AB"}},
+        {"a cap of 0 keeps nothing but counts the lines", "AB\nC", 0, {"", ""}},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t chunk = 1; chunk <= c.input.size() + 1; ++chunk) {
+            SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
+            ChunkedBuffer buffer(c.input, chunk);
+            std::istream in(&buffer);
+            EXPECT_EQ(ReadAllCapped(in, c.cap), c.lines);
+        }
+        SCOPED_TRACE(std::string(c.what) + ", unbuffered");
+        UnbufferedBuffer unbuffered(c.input);
+        std::istream in(&unbuffered);
+        EXPECT_EQ(ReadAllCapped(in, c.cap), c.lines);
+    }
+}
+
+TEST(ReadLineAnyEnding, TwoHundredKibibyteLineIsCutToSixtyFourAndTheNextReadWhole)
+{
+    constexpr std::size_t kCap = 64 * 1024;
+    std::string input(200 * 1024, 'x');
+    input[kCap - 1] = 'y';
+    input[kCap] = 'z';
+    input += "\r\n(NEXT)\r\n";
+    std::istringstream in(input);
+    const std::vector<std::string> lines = ReadAllCapped(in, kCap);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].size(), kCap);
+    EXPECT_EQ(lines[0].back(), 'y');
+    EXPECT_EQ(lines[1], "(NEXT)");
+}
+
 TEST(ReadLineAnyEnding, StateBitsAroundTheLastLine)
 {
     std::istringstream in("A\r\nB");

@@ -71,6 +71,14 @@ std::int32_t TruncateToInt32(double value)
     return static_cast<std::int32_t>(value);
 }
 
+// A decimal number as C strtod reads it in the C locale; 0 when none.
+double ParseDecimalMinutes(std::string_view text)
+{
+    const std::string terminated(text);
+    const locale_t c_locale = CLocale();
+    return c_locale != nullptr ? strtod_l(terminated.c_str(), nullptr, c_locale) : std::strtod(terminated.c_str(), nullptr);
+}
+
 }  // namespace
 
 std::string FormatDuration(std::int64_t seconds)
@@ -146,11 +154,14 @@ std::int64_t ParseTimeValue(std::string_view text, bool minutes)
 {
     if (!minutes)
         return ParseInt32(text).value;
-    const std::string terminated(text);
-    const locale_t c_locale = CLocale();
-    const double value = c_locale != nullptr ? strtod_l(terminated.c_str(), nullptr, c_locale)
-                                             : std::strtod(terminated.c_str(), nullptr);
-    return TruncateToInt32(value * 60.0);
+    return TruncateToInt32(ParseDecimalMinutes(text) * 60.0);
+}
+
+std::int64_t ParseTimeValueRounded(std::string_view text, bool minutes)
+{
+    if (!minutes)
+        return ParseInt32(text).value;
+    return TruncateToInt32(std::round(ParseDecimalMinutes(text) * 60.0));
 }
 
 std::string FormatDateMDY(CalendarDate date, char separator)

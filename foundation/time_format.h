@@ -42,6 +42,10 @@ std::string FormatTimeValue(std::int64_t seconds, bool minutes);
 // locale) times 60, truncated and clamped to 32 bits, NaN giving 0. Without:
 // a base-10 integer as a 32-bit strtol reads it. No number gives 0.
 std::int64_t ParseTimeValue(std::string_view text, bool minutes);
+// The same, but minutes times 60 are rounded to the nearest second, so that
+// a value FormatTimeValue wrote (two decimals) reads back as the seconds it
+// came from: "0.83" gives 50, where ParseTimeValue gives 49.
+std::int64_t ParseTimeValueRounded(std::string_view text, bool minutes);
 
 // "MM<sep>DD<sep>YYYY"; the short form writes year % 100 unpadded (2005 gives "5").
 std::string FormatDateMDY(CalendarDate date, char separator);

@@ -3,12 +3,12 @@
 #include "machines/registry/locked_machine.h"
 #include "machines/registry/machine_registry.h"
 #include "monitoring/machine_dialogs/machine_status_choices.h"
+#include "platform/ui/dialog_buttons.h"
 #include "platform/ui/dialog_controls.h"
 #include "platform/ui/qt_text.h"
 
 #include <QDialogButtonBox>
 #include <QListWidget>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace ovra {
@@ -20,11 +20,7 @@ CMchStatusList::CMchStatusList(MachineRegistry& machines, QWidget* parent) : QDi
     SetControlId(list_, kStatusList);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
-    SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = MakeDialogButtons(this);
     // A double click picks the state, as users expect of a list of choices.
     connect(list_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
 

@@ -1,12 +1,12 @@
 #include "monitoring/machine_dialogs/new_part_no.h"
 
+#include "platform/ui/dialog_buttons.h"
 #include "platform/ui/dialog_controls.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace ovra {
@@ -41,11 +41,7 @@ CNewPartNo::CNewPartNo(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("New Part Number"));
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    SetControlId(buttons->button(QDialogButtonBox::Ok), 1);
-    SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = MakeDialogButtons(this);
 
     auto* part_number = AddEdit(this, kPartNumber);
     auto* minimum = AddEdit(this, kMinimum);

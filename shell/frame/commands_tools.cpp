@@ -2,6 +2,7 @@
 // desktop calculator and the file-cleanup utilities.
 #include "editor/batch/run_batch_nc_utility.h"
 #include "editor/calculators/calculator_windows.h"
+#include "shell/directory_log/directory_log_commands.h"
 #include "shell/frame/frame_command_ids.h"
 #include "shell/frame/frame_command_map.h"
 #include "shell/main_frame.h"
@@ -26,6 +27,12 @@ void CMainFrame::RegisterToolsCommands()
             RunBatchNcUtility(static_cast<BatchNcOperation>(operation), start, this);
         });
     }
+    const DirectoryLogServices directory_log{services_.machines, [app](const std::filesystem::path& log) {
+                                                 if (app != nullptr)
+                                                     app->OpenEditorDocument(log, 0);
+                                             }};
+    commands_->On(command_id::kCreateDirectoryLog, [this, directory_log] { OnCreateDirectoryLog(directory_log, this); });
+    commands_->On(command_id::kViewDirectoryLog, [this, directory_log] { OnViewDirectoryLog(directory_log, this); });
 }
 
 }  // namespace ovra

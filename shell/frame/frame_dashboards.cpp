@@ -68,8 +68,7 @@ bool CMainFrame::InitializeMachine(const MachineSpecifier& machine)
     return station_ != nullptr && station_->Remote() != nullptr && station_->Remote()->Road().InitializeMachine(machine);
 }
 
-// The status dialog comes with its own window; until then a click asks for
-// nothing. The shift graph's two: shell/frame/commands_shift_graph.cpp.
-void CMainFrame::OnMsgSetStatus(MachineIndex) {}
+// The status click: shell/frame/commands_machine_status.cpp. The shift
+// graph's two: shell/frame/commands_shift_graph.cpp.
 
 }  // namespace ovra

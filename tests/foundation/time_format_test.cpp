@@ -134,6 +134,27 @@ TEST(TimeFormat, TimeValuesInSecondsOrMinutes)
         EXPECT_EQ(ParseTimeValue(c.text, c.minutes), c.seconds) << '"' << c.text << '"' << c.minutes;
 }
 
+// Every limit FormatTimeValue shows in minutes reads back as the seconds it
+// came from; truncation loses one second on many of them (50 s is "0.83").
+TEST(TimeFormat, RoundedTimeValuesReadBackWhatWasShown)
+{
+    EXPECT_EQ(ParseTimeValue("0.83", true), 49);
+    for (std::int64_t seconds = -3600; seconds <= 3600; ++seconds)
+        ASSERT_EQ(ParseTimeValueRounded(FormatTimeValue(seconds, true), true), seconds) << seconds;
+
+    constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
+    const struct {
+        const char* text;
+        bool minutes;
+        std::int64_t seconds;
+    } cases[] = {
+        {"0.999", true, 60}, {"abc", true, 0},    {"1e9", true, kMax32}, {"nan", true, 0},
+        {"-5", true, -300},  {"1.5", false, 1},   {"abc", false, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseTimeValueRounded(c.text, c.minutes), c.seconds) << '"' << c.text << '"' << c.minutes;
+}
+
 TEST(TimeFormat, DateTexts)
 {
     EXPECT_EQ(FormatDateMDY(CalendarDate(2024, 3, 5), '/'), "03/05/2024");

@@ -1,4 +1,4 @@
-#include "shell/dialogs/dialog_buttons.h"
+#include "platform/ui/dialog_buttons.h"
 
 #include "platform/ui/dialog_controls.h"
 

@@ -66,10 +66,24 @@ public:
 
     void Advance(std::chrono::seconds by) { clock.Advance(by.count() * kTicksPerSecond); }
 
+    // Closes nothing; keeps the messages it was asked to show (network thread).
     class QuietUi final : public RemoteRoadUi {
     public:
         void RequestClose() override {}
-        void ShowMessage(std::string) override {}
+        void ShowMessage(std::string text) override
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            messages_.push_back(std::move(text));
+        }
+        std::vector<std::string> Messages() const
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            return messages_;
+        }
+
+    private:
+        mutable std::mutex mutex_;
+        std::vector<std::string> messages_;
     };
     class QuietLogger final : public ILogger {
     public:

@@ -8,6 +8,7 @@
 #include "platform/ui/qt_text.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QVBoxLayout>
 

@@ -1,6 +1,9 @@
 #pragma once
 
+// moc cannot read the standard headers behind it; it needs no more than the name.
+#ifndef Q_MOC_RUN
 #include "machines/registry/machine_specifier.h"
+#endif
 
 #include <QDialog>
 

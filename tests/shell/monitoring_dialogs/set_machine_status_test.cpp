@@ -70,6 +70,13 @@ struct PartEdit {
     bool ok = true;
 };
 
+PartEdit Part(std::optional<QString> part_number, std::optional<QString> minimum = std::nullopt,
+              std::optional<QString> maximum = std::nullopt, std::optional<QString> multiplier = std::nullopt,
+              bool ok = true)
+{
+    return PartEdit{std::move(part_number), std::move(minimum), std::move(maximum), std::move(multiplier), ok};
+}
+
 DialogStep EditPart(PartEdit edit)
 {
     return [edit](QDialog& dialog) {
@@ -145,13 +152,13 @@ TEST_F(SetMachineStatusTest, SetupSendsTheEventThenThePartAsTheDialogLeftIt)
         PartEdit edit;
         CycleStandard sent;
     } cases[] = {
-        {"cancelled: unchanged", {QStringLiteral("P-9"), {}, {}, {}, false}, running},
-        {"OK without a part number: unchanged", {QString(), QStringLiteral("1"), {}, {}}, running},
-        {"maximum below minimum: the limits stay", {QStringLiteral("P-2"), QStringLiteral("1.50"), QStringLiteral("0.83")},
-         new_part},
-        {"negative minimum: the limits stay", {QStringLiteral("P-2"), QStringLiteral("-1"), {}}, new_part},
-        {"shown limits confirmed", {QStringLiteral("P-3")}, confirmed},
-        {"bad texts", {QStringLiteral("P-4"), QStringLiteral("abc"), QStringLiteral("1e9"), QStringLiteral("0")},
+        {"cancelled: unchanged", Part(QStringLiteral("P-9"), {}, {}, {}, false), running},
+        {"OK without a part number: unchanged", Part(QString(), QStringLiteral("1")), running},
+        {"maximum below minimum: the limits stay",
+         Part(QStringLiteral("P-2"), QStringLiteral("1.50"), QStringLiteral("0.83")), new_part},
+        {"negative minimum: the limits stay", Part(QStringLiteral("P-2"), QStringLiteral("-1")), new_part},
+        {"shown limits confirmed", Part(QStringLiteral("P-3")), confirmed},
+        {"bad texts", Part(QStringLiteral("P-4"), QStringLiteral("abc"), QStringLiteral("1e9"), QStringLiteral("0")),
          bad_input},
     };
     std::size_t sent = 0;
@@ -237,7 +244,7 @@ TEST_F(SetMachineStatusTest, AReplyThatIsNoJsonIsReported)
     server1_.Script("PUT", "/api/machine/event", not_json, 1);
     test::ScriptedModalDialogs dialogs;
     dialogs.Expect({ChooseState(QStringLiteral("SETUP"))});
-    dialogs.Expect({EditPart({QStringLiteral("P-2")})});
+    dialogs.Expect({EditPart(Part(QStringLiteral("P-2")))});
     Run();
     ASSERT_TRUE(test::Eventually([&] { return !station_.ui.Messages().empty(); }));
     EXPECT_EQ(station_.ui.Messages(), (std::vector<std::string>{"Invalid reply from server"}));
@@ -249,7 +256,7 @@ TEST_F(SetMachineStatusTest, NoServerConfiguredStillRunsTheDialogsAndSendsNothin
 {
     test::ScriptedModalDialogs dialogs;
     dialogs.Expect({ChooseState(QStringLiteral("SETUP"))});
-    dialogs.Expect({EditPart({QStringLiteral("P-2")})});
+    dialogs.Expect({EditPart(Part(QStringLiteral("P-2")))});
     RunSetStatusCommand({&station_.registry, nullptr}, kIndex, nullptr);
     EXPECT_EQ(dialogs.DialogsSeen(), 2);
 }

@@ -144,6 +144,24 @@ public:
     bool CanUndo() const { return m_Undo.CanUndo(); }
     bool CanRedo() const { return m_Undo.CanRedo(); }
 
+    // Searching (nc/text_edit_document_find.cpp). A search never spans a
+    // line end; see TextMatcher for case and whole words.
+    // From `position` (clamped) forward, or backward from one character
+    // before it, over the lines firstLine..lastLine; a line outside them ends
+    // the search. On success `position` is the match's start (hint -1).
+    bool FindText(TextPosition& position, std::u16string_view text, bool backward, bool matchCase, bool wholeWord,
+                  std::size_t firstLine, std::size_t lastLine, std::u16string_view wordCharacters) const;
+    // Replaces every match that lies wholly inside the selection, as one
+    // edit (recorded when asked); the rebuilt range ends up selected, caret
+    // at its end. Returns the count; nothing changes when it is 0. `findText`
+    // must not be empty (an empty one replaces nothing).
+    std::size_t ReplaceAll(std::u16string_view findText, std::u16string_view replacement, bool matchCase,
+                           bool wholeWord, bool recordUndo, std::u16string_view wordCharacters);
+    // The next (at or after the column) or previous (before it) address
+    // word of `letter`, block skip off. On success `position` is its start
+    // (hint -1) and `length` the length of its text.
+    bool FindAddressWord(TextPosition& position, char16_t letter, bool backward, std::size_t& length) const;
+
     // Whole-program spacing tools: one recorded replacement each; the caret
     // ends at the start of the program.
     void Compress(bool recordUndo);

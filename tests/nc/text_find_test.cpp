@@ -97,7 +97,8 @@ TEST(TextFind, WideLinesFoldAndMatchAsLatin1LinesDo)
     EXPECT_EQ(Find(document, {0, 0, -1}, u"\u03C3 g1", {}), "0:0");
     EXPECT_EQ(Find(document, {0, 0, -1}, u"\u00E4x1", {}), "0:5");
     EXPECT_EQ(Find(document, {0, 0, -1}, u"\u00E4x1", {.match_case = true}), "none");
-    EXPECT_EQ(Find(document, {0, 1, -1}, u"x1", {.whole_word = true}), "1:4");
+    EXPECT_EQ(Find(document, {0, 1, -1}, u"x1", {.whole_word = true}), "0:6") << "Ä is no word character";
+    EXPECT_EQ(Find(document, {0, 7, -1}, u"x1", {.whole_word = true}), "1:4");
     EXPECT_EQ(Find(document, {0, 1, -1}, u"X1", {.match_case = true}), "0:6");
     EXPECT_EQ(Find(document, {1, 99, -1}, u"\u03B4", {.backward = true}), "1:1");
     EXPECT_EQ(Find(document, {1, 0, -1}, u"g1", {.backward = true}), "0:2");

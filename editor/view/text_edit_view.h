@@ -230,6 +230,20 @@ public:
     // Runs a tool dialog's document edit as the view's own commands run
     // theirs: scrolls to the caret, repaints at once, tells the other views.
     void RunToolEdit(const std::function<void()>& edit);
+    // --- find, replace, bookmarks and tools (editor/view/text_edit_view_find.cpp) ---
+    // Selects the next (previous) match of the find dialog's text after
+    // (before) the selection; offers one wrap to the top (bottom). False
+    // when nothing was selected.
+    bool FindNext(bool backward);
+    void OnFind();
+    void OnReplace();
+    void OnFindNext();
+    void OnFindPrevious();
+    void OnToggleBookmark();
+    void OnNextBookmark();
+    void OnPreviousBookmark();
+    void OnNextTool();
+    void OnPreviousTool();
     // The right-button menu at a screen point; from the keyboard (a point
     // with a negative coordinate) just below the caret. Returns the menu,
     // shown and deleted when it closes.
@@ -302,6 +316,12 @@ private:
     // (unless told not to), repaint, place the caret, tell the other views.
     void RunEdit(const std::function<void()>& edit, bool ensure_visible = true);
     QMenu* ShowContextMenuAt(QPoint screen_point);
+    // The find commands' enable rules and handlers; false for other ids.
+    bool UpdateFindCommandUi(int command, CommandUiState& state);
+    bool HandleFindCommand(int command);
+    // Selects anchor..caret and puts the caret's line half a page from the top.
+    void SelectAndCenter(const TextPosition& anchor, const TextPosition& caret);
+    void StepToolWord(bool backward);
     void RunDrag();
     // The drop place under the point; `top_edge`: the half line below the
     // top counts as the line above (dragging there scrolls up).

@@ -34,6 +34,8 @@ void TextEditView::RunEdit(const std::function<void()>& edit, bool ensure_visibl
 bool TextEditView::UpdateCommandUi(int command, CommandUiState& state)
 {
     state = CommandUiState{};
+    if (UpdateFindCommandUi(command, state))
+        return true;
     switch (command) {
     case id::kUndo: state.enabled = document_.CanUndo(); return true;
     case id::kRedo: state.enabled = document_.CanRedo(); return true;
@@ -65,6 +67,8 @@ bool TextEditView::HandleCommand(int command)
         return false;
     if (!state.enabled)
         return true;   // a disabled command arriving from a key is dropped
+    if (HandleFindCommand(command))
+        return true;
     switch (command) {
     case id::kUndo: OnEditUndo(); break;
     case id::kRedo: OnEditRedo(); break;

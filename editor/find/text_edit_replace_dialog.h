@@ -1,11 +1,11 @@
 #pragma once
 
-#include "nc/text_position.h"
-
 #include <QDialog>
 
 #include <string>
 #include <vector>
+
+#include "nc/text_position.h"   // after the standard headers, which moc needs read first
 
 class QComboBox;
 class QPushButton;

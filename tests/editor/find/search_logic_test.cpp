@@ -127,7 +127,8 @@ TEST(ReplaceSearch, ASelectionThatIsNoLongerAMatchIsNotReplaced)
         document.SetCaret(c.caret);
         ReplaceScope scope;
         EXPECT_FALSE(ReplaceSelectedMatch(document, u"Z", scope, c.search)) << c.name;
-        EXPECT_FALSE(document.IsModified()) << c.name;
+        EXPECT_FALSE(document.CanUndo()) << c.name;
+        EXPECT_EQ(document.GetLine(0).text.ToU16String(), u"N1 G1 XG10") << c.name;
     }
 }
 

@@ -62,6 +62,13 @@ TEST_F(FrameEditorCommands, EditMenuCarriesTheViewsCommandsWithTheirKeysAndPromp
         {id::kInsertFile, "Alt+Shift+F", "Insert another file into the current file as text", "Insert File as Text"},
         {id::kCompress, "", "Remove spaces", "Remove spaces"},
         {id::kExpand, "", "Insert spaces", "Insert spaces"},
+        {id::kFind, "Ctrl+F", "Find the specified text", "Find"},
+        {id::kReplace, "Ctrl+H", "Replace specific text with different text", "Replace"},
+        {id::kFindNext, "F3", "Find the next occurrence", "Find Next"},
+        {id::kFindPrevious, "Shift+F3", "Find the previous occurrence", "Find Previous"},
+        {id::kToggleBookmark, "Ctrl+F2", "Set or clear a bookmark", "Toggle Bookmark"},
+        {id::kNextBookmark, "F2", "Go to the next bookmark", "Next Bookmark"},
+        {id::kPreviousBookmark, "Shift+F2", "Go to the previous bookmark", "Previous Bookmark"},
     };
     for (const auto& c : cases) {
         QAction* action = frame.Commands().Find(c.command);
@@ -107,6 +114,14 @@ TEST_F(FrameEditorCommands, KeysReachTheActiveViewOnlyWhileTheirCommandIsEnabled
     QTest::keyClick(&view, Qt::Key_Backspace, Qt::AltModifier);
     EXPECT_EQ(document.LineCount(), 3u);
     EXPECT_FALSE(frame.IsOverwrite()) << "Ctrl+Insert is Copy, not the Insert key";
+
+    // Ctrl+F2 marks the caret's line, F2 goes to the next mark.
+    document.MoveTo({1, 0, -1});
+    QTest::keyClick(&view, Qt::Key_F2, Qt::ControlModifier);
+    EXPECT_EQ(document.GetLine(1).flags & LineBookmark, LineBookmark);
+    document.MoveTo({0, 3, -1});
+    QTest::keyClick(&view, Qt::Key_F2);
+    EXPECT_EQ(document.Caret(), (TextPosition{1, 0, -1}));
 }
 
 TEST_F(FrameEditorCommands, TextDraggedIntoAnEditorActivatesItsFrame)

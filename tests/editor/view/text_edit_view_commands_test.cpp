@@ -191,7 +191,7 @@ TEST_F(TextEditViewCommandsTest, WithoutASelectionCopyAndCutAreDisabledAndDoNoth
     EXPECT_TRUE(view_->HandleCommand(id::kCut));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     EXPECT_EQ(Text(document_), u"ABC");
-    EXPECT_FALSE(view_->HandleCommand(id::kFind)) << "not the view's yet: the frame decides";
+    EXPECT_FALSE(view_->HandleCommand(32990)) << "a frame command (the Edit toolbar): the frame decides";
 }
 
 TEST_F(TextEditViewCommandsTest, CutRemovesTheSelectionAndUndoSelectsItAgain)

@@ -15,6 +15,8 @@ namespace {
 
 using FoldTable = std::array<char16_t, 65536>;
 
+// The lower case of every UTF-16 unit by ToLowerWide, made once: a table
+// look-up per unit instead of a call into the C library.
 const FoldTable& Folds()
 {
     static const FoldTable table = [] {
@@ -72,11 +74,6 @@ std::size_t FindEither(const char16_t* data, std::size_t from, std::size_t end, 
 }
 
 }  // namespace
-
-char16_t FoldUnit(char16_t unit)
-{
-    return Folds()[unit];
-}
 
 TextMatcher::TextMatcher(std::u16string_view text, bool matchCase, bool wholeWord,
                          std::u16string_view wordCharacters)

@@ -77,8 +77,4 @@ private:
     std::bitset<65536> word_;
 };
 
-// The lower case of every UTF-16 unit by ToLowerWide, made once: a table
-// look-up per unit instead of a call into the C library.
-char16_t FoldUnit(char16_t unit);
-
 }  // namespace ovra

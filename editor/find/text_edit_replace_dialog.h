@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "nc/text_position.h"   // after the standard headers, which moc needs read first
+// After the Qt header: moc cannot parse <compare>, which this one includes,
+// unless a Qt header came first.
+#include "nc/text_position.h"
 
 class QComboBox;
 class QPushButton;

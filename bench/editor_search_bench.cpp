@@ -198,6 +198,8 @@ int main(int argc, char** argv)
     ovra::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintSummary(reporter);
+    std::fflush(stdout);
+    BigProgram::Instance().view.reset();   // its dialog goes before the application does
     benchmark::Shutdown();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace ovra {
 
@@ -129,7 +130,21 @@ std::size_t TextEditDocument::ReplaceAll(std::u16string_view findText, std::u16s
         return 0;
     m_Anchor = lo;
     m_Caret = hi;
-    InsertText(result, recordUndo);
+    if (!recordUndo) {
+        InsertText(result, false);
+    } else {
+        // The record InsertText would make, but taking the result over
+        // rather than copying it: for a whole program that is a copy of its
+        // size less, in time and in memory.
+        UndoRecord record;
+        record.inserted = std::move(result);
+        GetSelectedText(record.removed, u"\n");
+        record.anchorBefore = m_Anchor;
+        record.caretBefore = m_Caret;
+        record.restoreSelection = true;
+        m_Undo.Push(std::move(record));
+        InsertText(m_Undo.records[m_Undo.index - 1].inserted, false);
+    }
     m_Anchor = lo;
     return count;
 }

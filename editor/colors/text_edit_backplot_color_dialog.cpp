@@ -3,6 +3,7 @@
 #include "platform/ui/color_conversion.h"
 #include "platform/ui/color_dialog.h"
 #include "platform/ui/color_swatch_grid.h"
+#include "platform/ui/dialog_buttons.h"
 #include "platform/ui/dialog_controls.h"
 
 #include <QDialogButtonBox>
@@ -49,18 +50,10 @@ TextEditBackplotColorDialog::TextEditBackplotColorDialog(QWidget* parent) : QDia
     setWindowTitle(QStringLiteral("Backplot Colors"));
     m_Swatches = new ColorSwatchGrid(kRows, 2, [this](int row) { OnChooseColour(row); }, this);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    SetControlId(ok, 1);
-    ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    SetControlId(cancel, 2);
+    QDialogButtonBox* buttons = MakeDialogButtons(this);
     QPushButton* defaults = buttons->addButton(QStringLiteral("Defaults"), QDialogButtonBox::ResetRole);
     SetControlId(defaults, kDefaults);
-    cancel->setAutoDefault(false);
     defaults->setAutoDefault(false);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(defaults, &QPushButton::clicked, this, &TextEditBackplotColorDialog::OnDefaults);
 
     auto* layout = new QVBoxLayout(this);

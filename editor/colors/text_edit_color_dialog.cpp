@@ -3,6 +3,7 @@
 #include "platform/ui/color_conversion.h"
 #include "platform/ui/color_dialog.h"
 #include "platform/ui/color_swatch_grid.h"
+#include "platform/ui/dialog_buttons.h"
 #include "platform/ui/dialog_controls.h"
 
 #include <QCheckBox>
@@ -60,20 +61,13 @@ TextEditColorDialog::TextEditColorDialog(QWidget* parent, std::function<void(con
     auto* colors_on = new QCheckBox(QStringLiteral("Colors on"), this);
     SetControlId(colors_on, kColorsOn);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    SetControlId(ok, 1);
-    ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    SetControlId(cancel, 2);
+    QDialogButtonBox* buttons = MakeDialogButtons(this);
     QPushButton* apply_button = buttons->addButton(QStringLiteral("Apply"), QDialogButtonBox::ApplyRole);
     SetControlId(apply_button, kApply);
     QPushButton* defaults = buttons->addButton(QStringLiteral("Defaults"), QDialogButtonBox::ResetRole);
     SetControlId(defaults, kDefaults);
-    for (QPushButton* button : {cancel, apply_button, defaults})
+    for (QPushButton* button : {apply_button, defaults})
         button->setAutoDefault(false);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(apply_button, &QPushButton::clicked, this, &TextEditColorDialog::OnApply);
     connect(defaults, &QPushButton::clicked, this, &TextEditColorDialog::OnDefaults);
 

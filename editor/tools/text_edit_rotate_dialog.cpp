@@ -3,6 +3,7 @@
 #include "editor/tools/rotate_axes.h"
 #include "editor/view/text_edit_view.h"
 #include "foundation/wide_char.h"
+#include "platform/ui/dialog_buttons.h"
 #include "platform/ui/dialog_controls.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/wait_cursor.h"
@@ -36,14 +37,7 @@ TextEditRotateDialog::TextEditRotateDialog(TextEditView* view) : QDialog(view), 
     auto* selection_only = new QCheckBox(QStringLiteral("Modify selection only"), this);
     SetControlId(selection_only, kSelectionOnly);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    SetControlId(ok, 1);
-    ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    SetControlId(cancel, 2);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = MakeDialogButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);

@@ -75,22 +75,9 @@ void BM_TokenizeFloor(benchmark::State& state)
     ovra::bench::TokenizeEveryLine(state, Program());
 }
 
-// What any rewrite of the whole program costs besides tokenizing: every
-// line written into one new text of the program's size.
 void BM_CopyFloor(benchmark::State& state)
 {
-    for (auto _ : state) {
-        std::size_t size = 0;
-        for (const ovra::TextLine line : Program().Lines())
-            size += line.text.size() + 1;
-        std::u16string text;
-        text.reserve(size + size / 4);
-        for (const ovra::TextLine line : Program().Lines()) {
-            line.text.AppendTo(text);
-            text.push_back(u'\n');
-        }
-        benchmark::DoNotOptimize(text.data());
-    }
+    ovra::bench::CopyEveryLine(state, Program());
 }
 
 void BM_ModifyText(benchmark::State& state)

@@ -244,6 +244,12 @@ public:
     void OnPreviousBookmark();
     void OnNextTool();
     void OnPreviousTool();
+    // Renumber: the settings dialog modally, then new block numbers with
+    // the G70-G73 references rewritten, and at most one warning naming the
+    // line at fault (selected first). Remove Block Numbers: every N word but
+    // those the cycles name. One Undo restores either.
+    void OnRenumber();
+    void OnRemoveBlockNumbers();
     // The right-button menu at a screen point; from the keyboard (a point
     // with a negative coordinate) just below the caret. Returns the menu,
     // shown and deleted when it closes.

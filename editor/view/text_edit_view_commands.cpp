@@ -50,6 +50,8 @@ bool TextEditView::UpdateCommandUi(int command, CommandUiState& state)
     case id::kCycleTime:
     case id::kModifyValues:
     case id::kRotate:
+    case id::kRenumber:
+    case id::kRemoveBlockNumbers:
     case kIdEditDeleteChar:
     case kIdEditNewLine:
     case kIdEditBackspace:
@@ -83,6 +85,8 @@ bool TextEditView::HandleCommand(int command)
     case id::kCycleTime: OnCycleTime(); break;
     case id::kModifyValues: OnModifyValues(); break;
     case id::kRotate: OnRotate(); break;
+    case id::kRenumber: OnRenumber(); break;
+    case id::kRemoveBlockNumbers: OnRemoveBlockNumbers(); break;
     default: return OnEditorCommand(command);
     }
     return true;

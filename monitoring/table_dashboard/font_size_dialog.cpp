@@ -1,7 +1,7 @@
 #include "monitoring/table_dashboard/font_size_dialog.h"
 
 #include "platform/ui/dialog_controls.h"
-#include "platform/ui/message_box.h"
+#include "platform/ui/dialog_exchange.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -12,30 +12,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <charconv>
-#include <string>
 
 namespace ovra {
 
 namespace {
-
-// The integer the framework's exchange reads: blanks around an optional sign
-// and decimal digits; anything else, or a value beyond int, is no integer.
-std::optional<int> ParseDialogInt(const QString& text)
-{
-    const std::string bytes = text.trimmed().toStdString();
-    const char* first = bytes.data();
-    const char* last = bytes.data() + bytes.size();
-    if (first != last && *first == '+') {
-        ++first;
-    }
-    int value = 0;
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last || first == last) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 QLineEdit* AddEdit(QWidget* dialog, int id)
 {
@@ -106,30 +86,13 @@ void CMonDispFontSize::OnInitDialog()
     FindControl(this, kFontMultiplier)->setFocus();
 }
 
-std::optional<int> CMonDispFontSize::ExchangeInt(int id, int minimum, int maximum)
-{
-    QWidget* field = FindControl(this, id);
-    const std::optional<int> value = ParseDialogInt(ControlText(field));
-    if (value && *value >= minimum && *value <= maximum) {
-        return value;
-    }
-    const QString message = value ? QStringLiteral("Enter an integer between %1 and %2.").arg(minimum).arg(maximum)
-                                  : QStringLiteral("Enter an integer.");
-    ShowMessageBox(message, MessageButtons::Ok, MessageIcon::Warning, this);
-    field->setFocus();
-    if (auto* edit = qobject_cast<QLineEdit*>(field)) {
-        edit->selectAll();
-    }
-    return std::nullopt;
-}
-
 void CMonDispFontSize::accept()
 {
-    const std::optional<int> multiplier = ExchangeInt(kFontMultiplier, 25, 400);
+    const std::optional<int> multiplier = ExchangeDialogInt(this, kFontMultiplier, 25, 400);
     if (!multiplier) {
         return;
     }
-    const std::optional<int> items = ExchangeInt(kItemCount, 0, 2000);
+    const std::optional<int> items = ExchangeDialogInt(this, kItemCount, 0, 2000);
     if (!items) {
         return;
     }

@@ -40,10 +40,6 @@ public:
 
 private:
     void OnInitDialog();
-    // The field's integer within [minimum, maximum], or the message shown
-    // and the focus on the field.
-    std::optional<int> ExchangeInt(int id, int minimum, int maximum);
-
     bool initialized_ = false;
 };
 

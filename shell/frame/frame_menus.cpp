@@ -69,7 +69,12 @@ Items EditItems()
             Item("Insert &File as text\tAlt+Shift+F", editor_command::kInsertFile),
             Separator(),
             Item("&Compress", editor_command::kCompress),
-            Item("&Expand", editor_command::kExpand)};
+            Item("&Expand", editor_command::kExpand),
+            Separator(),
+            Item("&Renumber", editor_command::kRenumber),
+            Item("Remove &Blocknumbers", editor_command::kRemoveBlockNumbers),
+            Item("M&in/Max", editor_command::kProperties),
+            Item("C&ycle time", editor_command::kCycleTime)};
 }
 
 Items ViewItems(bool documents)

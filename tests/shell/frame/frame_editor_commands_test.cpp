@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMimeData>
@@ -69,6 +71,8 @@ TEST_F(FrameEditorCommands, EditMenuCarriesTheViewsCommandsWithTheirKeysAndPromp
         {id::kToggleBookmark, "Ctrl+F2", "Set or clear a bookmark", "Toggle Bookmark"},
         {id::kNextBookmark, "F2", "Go to the next bookmark", "Next Bookmark"},
         {id::kPreviousBookmark, "Shift+F2", "Go to the previous bookmark", "Previous Bookmark"},
+        {id::kRenumber, "", "Insert 'N' blocknumbers in each line", "Renumber"},
+        {id::kRemoveBlockNumbers, "", "Remove 'N' blocknumbers from each line", "Remove blocknumber"},
     };
     for (const auto& c : cases) {
         QAction* action = frame.Commands().Find(c.command);
@@ -76,6 +80,31 @@ TEST_F(FrameEditorCommands, EditMenuCarriesTheViewsCommandsWithTheirKeysAndPromp
         EXPECT_EQ(action->shortcut().toString().toStdString(), c.shortcut) << c.command;
         EXPECT_EQ(action->statusTip().toStdString(), c.status) << c.command;
         EXPECT_EQ(action->toolTip().toStdString(), c.tooltip) << c.command;
+    }
+}
+
+TEST_F(FrameEditorCommands, EditMenuEndsWithTheProgramToolsAfterASeparator)
+{
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance());
+    CMainFrame& frame = *app->MainFrame();
+    Open(*app, "O7.NC");
+    QMenu* edit = nullptr;
+    for (QAction* action : frame.menuBar()->actions())
+        if (action->text() == QStringLiteral("&Edit"))
+            edit = action->menu();
+    ASSERT_NE(edit, nullptr);
+    const QList<QAction*> items = edit->actions();
+    ASSERT_GE(items.size(), 5);
+    const QList<QAction*> tools = items.mid(items.size() - 5);
+    EXPECT_TRUE(tools[0]->isSeparator());
+    const std::vector<std::pair<int, const char*>> expected = {{id::kRenumber, "&Renumber"},
+                                                               {id::kRemoveBlockNumbers, "Remove &Blocknumbers"},
+                                                               {id::kProperties, "M&in/Max"},
+                                                               {id::kCycleTime, "C&ycle time"}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(tools[static_cast<qsizetype>(i) + 1], frame.Commands().Find(expected[i].first)) << i;
+        EXPECT_EQ(tools[static_cast<qsizetype>(i) + 1]->text().toStdString(), expected[i].second) << i;
     }
 }
 

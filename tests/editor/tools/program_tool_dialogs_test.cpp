@@ -6,6 +6,7 @@
 #include "nc/text_edit_document.h"
 #include "platform/ui/dialog_controls.h"
 #include "platform/ui/service.h"
+#include "tests/editor/text_position_at.h"
 #include "tests/editor/tools/editor_tool_view_test.h"
 #include "tests/support/ui/modal_dialog_runner.h"
 #include "tests/support/ui/scripted_services.h"
@@ -27,8 +28,6 @@ namespace id = editor_command;
 
 using Dialog = TextEditCycleTimeDialog;
 using RenumberDialog = TextEditRenumberDialog;
-
-TextPosition At(std::size_t line, std::size_t column) { return {line, column, -1}; }
 
 // Every row of a report list, its cells joined by "|".
 std::vector<QString> Rows(const QTableWidget& list)

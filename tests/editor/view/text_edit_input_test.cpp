@@ -2,6 +2,7 @@
 #include "editor/view/text_edit_view_geometry.h"
 #include "nc/text_edit_document.h"
 #include "platform/core/drawing/recording_canvas.h"
+#include "tests/editor/text_position_at.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,6 @@ namespace {
 constexpr int kChar = 8;
 constexpr int kLine = 16;
 constexpr int kMargin = 3 * kChar / 2;
-
-TextPosition At(std::size_t line, std::size_t column) { return {line, column, -1}; }
 
 void SetText(TextEditDocument& document, std::u16string_view text)
 {

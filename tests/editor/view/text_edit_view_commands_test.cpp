@@ -5,6 +5,7 @@
 #include "editor/view/text_edit_view.h"
 #include "nc/text_edit_document.h"
 #include "platform/ui/drawing/canvas_widget.h"
+#include "tests/editor/text_position_at.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui/qt_application.h"
 #include "tests/support/ui/scripted_services.h"
@@ -33,8 +34,6 @@ namespace ovra {
 namespace {
 
 namespace id = editor_command;
-
-TextPosition At(std::size_t line, std::size_t column) { return {line, column, -1}; }
 
 std::u16string Text(const TextEditDocument& document)
 {

@@ -3,6 +3,7 @@
 #include "editor/view/text_edit_view.h"
 #include "nc/text_edit_document.h"
 #include "platform/ui/drawing/canvas_widget.h"
+#include "tests/editor/text_position_at.h"
 #include "tests/support/ui/qt_application.h"
 
 #include <QAction>
@@ -20,8 +21,6 @@
 
 namespace ovra {
 namespace {
-
-TextPosition At(std::size_t line, std::size_t column) { return {line, column, -1}; }
 
 std::string Narrow(const TextEditDocument& document)
 {

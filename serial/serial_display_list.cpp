@@ -12,6 +12,8 @@ namespace {
 constexpr std::size_t kListLines = 13;
 constexpr std::size_t kDisplayWidth = 80;
 
+}  // namespace
+
 std::size_t CountCodePoints(std::string_view utf8)
 {
     std::size_t count = 0;
@@ -20,8 +22,6 @@ std::size_t CountCodePoints(std::string_view utf8)
             ++count;
     return count;
 }
-
-}  // namespace
 
 void ReceiveDisplay::Reset()
 {

@@ -2,6 +2,7 @@
 
 #include "serial/serial_session_report.h"
 
+#include <cstddef>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -56,6 +57,10 @@ private:
     SerialSessionReport& report_;
     std::deque<std::string> lines_;
 };
+
+// The characters of a display text (UTF-8): the widths of the serial lists
+// count characters, not bytes.
+std::size_t CountCodePoints(std::string_view utf8);
 
 // Bytes shown as text: controls in caret notation, each byte one character.
 std::string CaretText(std::string_view bytes);

@@ -7,6 +7,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
 #include "serial/dialogs/progress_bar.h"
+#include "serial/dialogs/serial_list_lines.h"
 #include "serial/serial_connection.h"
 #include "serial/serial_connection_manager.h"
 #include "serial/serial_port_settings.h"
@@ -203,10 +204,7 @@ void CTransmit::ShowStatus(std::string_view text)
 
 void CTransmit::ShowLines(const std::deque<std::string>& lines)
 {
-    list_->clear();
-    for (const std::string& line : lines)
-        list_->addItem(Utf8ToQString(line));
-    list_->scrollToBottom();
+    ShowListLines(*list_, lines);
 }
 
 void CTransmit::ShowPercent(int percent)

@@ -1,5 +1,4 @@
-// CMainFrame: the RS-232 commands. Receive and the terminal come with their
-// windows.
+// CMainFrame: the RS-232 commands.
 #include "platform/ui/window_message.h"
 #include "serial/dialogs/rs232_tick.h"
 #include "serial/dialogs/serial_parameters.h"
@@ -23,6 +22,9 @@ void CMainFrame::RegisterSerialCommands()
     serial_link_->Tick().StartTimer();
     commands_->On(command_id::kTransmit, [this] { serial_link_->OnTransmit(false); });
     commands_->On(remote_command::kTransmit, [this] { serial_link_->OnTransmit(true); });
+    commands_->On(command_id::kReceive, [this] { serial_link_->OnReceive(false); });
+    commands_->On(remote_command::kReceive, [this] { serial_link_->OnReceive(true); });
+    commands_->On(command_id::kTerminalMode, [this] { serial_link_->OnTerminalMode(); });
     commands_->On(command_id::kTransmitRepos, [this] { serial_link_->OnTransmitRepos(); });
     messages_->On(kMsgTxRepos, [this](const WindowMessage& m) { serial_link_->OnMsgTransmitFromLine(m.WParam()); });
 }

@@ -10,9 +10,11 @@
 #include "platform/ui/qt_text.h"
 #include "platform/ui/settings_password.h"
 #include "remote/dashboard_settings.h"
+#include "serial/dialogs/receive_window.h"
 #include "serial/dialogs/rs232_tick.h"
 #include "serial/dialogs/select_dialog.h"
 #include "serial/dialogs/serial_window.h"
+#include "serial/dialogs/terminal_window.h"
 #include "serial/dialogs/transmit_window.h"
 #include "serial/dialogs/tx_repos_window.h"
 #include "serial/line_start_offset.h"
@@ -31,6 +33,7 @@ namespace ovra {
 namespace {
 
 constexpr const char* kTxFilter = "Tx File (*.*)|*.*||";
+constexpr const char* kRxFilter = "Rx File (*.*)|*.*||";
 
 const SerialSetup& CurrentSetup()
 {
@@ -43,6 +46,12 @@ const SerialSetup& CurrentSetup()
 int TransferWindowOffset(int port)
 {
     return std::max(port, 0) * 20 + 20;
+}
+
+// The terminal sits 20 pixels further per port, from its own place.
+int TerminalWindowOffset(int port)
+{
+    return std::max(port, 0) * 20;
 }
 
 }  // namespace
@@ -113,13 +122,17 @@ void FrameSerialLink::EnterWindow(const SerialSetup& setup, SerialWindow& window
     widget.move(widget.pos() + QPoint(offset, offset));
 }
 
+LogFont FrameSerialLink::Rs232Font() const
+{
+    if (StationSettings* settings = frame_.FrameServices().settings)
+        return settings->dashboard.Get().rs232_font;
+    return DashboardSettings::DefaultRs232Font();
+}
+
 CTransmit* FrameSerialLink::StartTransmitWindow(const SerialSetup& setup, const std::filesystem::path& file)
 {
-    LogFont font = DashboardSettings::DefaultRs232Font();
-    if (StationSettings* settings = frame_.FrameServices().settings)
-        font = settings->dashboard.Get().rs232_font;
     auto* window = new CTransmit();
-    if (!window->Start(Manager(), file, setup, font))
+    if (!window->Start(Manager(), file, setup, Rs232Font()))
         return nullptr;  // it has shown why and deletes itself
     EnterWindow(setup, *window, *window, TransferWindowOffset(setup.Port));
     return window;
@@ -155,6 +168,49 @@ void FrameSerialLink::OnTransmit(bool use_current_setup)
         return;
     TxStartOffset() = 0;
     StartTransmitWindow(setup, QStringToPath(chosen.front()));
+}
+
+void FrameSerialLink::OnReceive(bool use_current_setup)
+{
+    if (!CheckSettingsPassword())
+        return;
+    if (!use_current_setup) {
+        CSelect select(SetupFolder(), &frame_);
+        if (select.exec() != QDialog::Accepted)
+            return;
+    }
+    const SerialSetup setup = CurrentSetup();
+    if (IsPortBusy(setup))
+        return;
+
+    FileDialogRequest request;
+    request.mode = FileDialogMode::Save;
+    request.confirm_overwrite = true;
+    request.title = Utf8ToQString("Receive on " + setup.Name);
+    request.filter = QString::fromLatin1(kRxFilter);
+    request.folder = PathToQString(setup.DefaultRxDir);
+    request.parent = &frame_;
+    const QStringList chosen = RunFileDialog(request);
+    if (chosen.isEmpty())
+        return;
+    auto* window = new CReceive();
+    if (!window->Start(QStringToPath(chosen.front()), setup, Rs232Font()))
+        return;  // it has shown why and deletes itself
+    EnterWindow(setup, *window, *window, TransferWindowOffset(setup.Port));
+}
+
+void FrameSerialLink::OnTerminalMode()
+{
+    CSelect select(SetupFolder(), &frame_);
+    if (select.exec() != QDialog::Accepted)
+        return;
+    const SerialSetup setup = CurrentSetup();
+    if (IsPortBusy(setup))
+        return;
+    auto* window = new CViewRS();
+    if (!window->Start(setup, Rs232Font()))
+        return;  // it has shown why and deletes itself
+    EnterWindow(setup, *window, *window, TerminalWindowOffset(setup.Port));
 }
 
 void FrameSerialLink::OnTransmitRepos()

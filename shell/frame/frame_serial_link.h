@@ -17,18 +17,19 @@ class CTransmit;
 class SerialConnectionManager;
 class SerialWindow;
 class SerialWindowTable;
+struct LogFont;
 struct SerialSetup;
 
 // The main frame's side of the RS-232 link: the 10 ms tick of the serial
 // windows, which runs from the frame's creation to its close, and the
-// transmit commands (32931 "&Transmit", 32771 the Edit toolbar's transmit
+// serial commands (32931 "&Transmit", 32771 the Edit toolbar's transmit
 // with the current setup, 32936 "Tran&smit/REPOS" and message 30016 from the
-// repositioning window). What the windows need of the shell (the connection
-// manager, the RS232 port font, the frame) is handed to them here.
+// repositioning window; 32932 "&Receive", 32770 the Edit toolbar's receive;
+// 32933 "&Terminal mode"). What the windows need of the shell (the
+// connection manager, the RS232 port font, the frame) is handed to them here.
 //
-// A receive or terminal command checks IsPortBusy, creates its window and
-// hands it to EnterWindow; the tick then reaches it like the transmit
-// windows. UI thread only.
+// Each command checks IsPortBusy, creates and starts its window and hands it
+// to EnterWindow; the tick then reaches it in its port's slot. UI thread only.
 class FrameSerialLink {
 public:
     explicit FrameSerialLink(CMainFrame& frame, SerialWindowTable& table);
@@ -52,6 +53,12 @@ public:
     // Message 30016: wParam 1418 transmits the repositioning document from its
     // caret's line, 1419 closes it.
     void OnMsgTransmitFromLine(std::uintptr_t w_param);
+    // 32932 (false: CSelect first) and 32770 (true: the current setup): a
+    // receive file in the setup's receive folder and the receive window.
+    void OnReceive(bool use_current_setup);
+    // 32933: the terminal window for the setup chosen in CSelect (no
+    // settings password).
+    void OnTerminalMode();
     // The document opened for a transmit from a line, while its frame lives.
     CChildFrame* ReposFrame() const;
 
@@ -68,6 +75,7 @@ public:
 private:
     std::filesystem::path SetupFolder() const;
     std::shared_ptr<SerialConnectionManager> Manager() const;
+    LogFont Rs232Font() const;
     CChildFrame* FrameOfActiveDocument() const;
 
     CMainFrame& frame_;

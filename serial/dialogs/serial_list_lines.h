@@ -1,0 +1,15 @@
+#pragma once
+
+#include <deque>
+#include <string>
+
+class QListWidget;
+
+namespace ovra {
+
+// Puts `lines` (UTF-8, oldest first) into a serial window's list and scrolls
+// to the last. The list keeps its items and sets only the texts that
+// changed, so a tick that added a few characters repaints one line.
+void ShowListLines(QListWidget& list, const std::deque<std::string>& lines);
+
+}  // namespace ovra

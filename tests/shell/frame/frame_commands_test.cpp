@@ -129,10 +129,6 @@ TEST_F(FrameCommands, CommandsReachTheirHandlers)
     EXPECT_EQ(children[0]->width(), frame.MdiArea()->viewport()->width());
     EXPECT_NE(children[0]->y(), children[1]->y());
 
-    // A command that comes later exists, disabled.
-    EXPECT_FALSE(frame.CommandState(command_id::kReceive).enabled);
-    EXPECT_FALSE(frame.Commands().Find(command_id::kReceive)->isEnabled());
-
     // File: Exit runs the close sequence.
     frame.Commands().Find(command_id::kAppExit)->trigger();
     EXPECT_FALSE(frame.isVisible());

@@ -1,13 +1,15 @@
-// The frame's transmit commands: the busy test, the transmit from a line
-// through the repositioning window, and its Cancel. The window sends to a pty
-// peer on the serial worker thread.
+// The frame's serial commands: the busy test, the transmit from a line
+// through the repositioning window, and its Cancel; the receive and terminal
+// commands. The windows talk to a pty peer.
 
 #include "editor/frame/child_frame.h"
 #include "editor/host/editor_host.h"
 #include "nc/text_edit_document.h"
 #include "platform/ui/settings_password.h"
+#include "serial/dialogs/receive_window.h"
 #include "serial/dialogs/rs232_tick.h"
 #include "serial/dialogs/serial_window.h"
+#include "serial/dialogs/terminal_window.h"
 #include "serial/dialogs/transmit_window.h"
 #include "serial/dialogs/tx_repos_window.h"
 #include "serial/serial_connection_manager.h"
@@ -203,6 +205,60 @@ TEST_F(TransmitCommandsThreads, APortTakenWhileRepositioningIsBusyWhenOkComes)
     ReposWindow()->accept();
     EXPECT_EQ(boxes_.Texts(), std::vector<QString>{"Selected COM port is already busy"});
     EXPECT_EQ(GetSerialWindowTable().At(kPort), &receive);
+}
+
+// ---- receive and terminal -------------------------------------------------------
+
+TEST_F(TransmitCommandsThreads, ReceiveAsksForAFileInTheReceiveFolderAndOpensTheWindowInItsSlot)
+{
+    test::PtyPeer peer(kPort);
+    const std::filesystem::path folder = folders_->GetSetupFolder() / "rx";
+    SerialSetupTable()[0].DefaultRxDir = folder;
+    SerialSetupTable()[0].Name = "Mill";
+    const std::filesystem::path file = folder / "O7.nc";
+    files_.Answer(QString::fromStdString(file.string()));
+    frame_->ExecuteCommand(remote_command::kReceive);  // the current setup, no CSelect
+
+    ASSERT_EQ(files_.Requests().size(), 1u);
+    const FileDialogRequest& request = files_.Requests()[0];
+    EXPECT_EQ(request.mode, FileDialogMode::Save);
+    EXPECT_TRUE(request.confirm_overwrite);
+    EXPECT_EQ(request.title, "Receive on Mill");
+    EXPECT_EQ(request.filter, "Rx File (*.*)|*.*||");
+    EXPECT_EQ(request.folder.toStdString(), folder.string());
+    auto* window = dynamic_cast<CReceive*>(GetSerialWindowTable().At(kPort));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->TickMessage(), WM_RS232_RX_TICK);
+
+    // The receive command on a busy port: the busy message, no file asked for.
+    dialogs_.Expect({test::OkStep()});  // CSelect first
+    frame_->ExecuteCommand(command_id::kReceive);
+    EXPECT_EQ(boxes_.Texts(), std::vector<QString>{"Selected COM port is already busy"});
+    EXPECT_EQ(files_.Requests().size(), 1u);
+}
+
+TEST_F(TransmitCommandsThreads, ReceiveStopsAtARefusedPasswordAndTheTerminalNeedsNone)
+{
+    test::PtyPeer peer(kPort);
+    ScopedSettingsPasswordCheck refuse{[](int) { return false; }};
+    frame_->ExecuteCommand(remote_command::kReceive);
+    EXPECT_TRUE(files_.Requests().empty());
+    EXPECT_FALSE(GetSerialWindowTable().IsBusy(kPort));
+
+    dialogs_.Expect({test::OkStep()});  // CSelect
+    frame_->ExecuteCommand(command_id::kTerminalMode);
+    auto* terminal = dynamic_cast<CViewRS*>(GetSerialWindowTable().At(kPort));
+    ASSERT_NE(terminal, nullptr);
+    EXPECT_TRUE(terminal->isVisible());
+    EXPECT_EQ(terminal->TickMessage(), WM_RS232_VIEW_TICK);
+    ASSERT_TRUE(peer.WaitForBytes(1, test::kPeerWait));
+    EXPECT_EQ(peer.Received(), "\x11");
+
+    // A second terminal on the same port is refused.
+    dialogs_.Expect({test::OkStep()});
+    frame_->ExecuteCommand(command_id::kTerminalMode);
+    EXPECT_EQ(boxes_.Texts(), std::vector<QString>{"Selected COM port is already busy"});
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ void TerminalSession::Start()
     count_ = 0;
     previousLength_ = 0;
     caretPending_ = false;
-    changed_ = true;
+    changed_ = false;
     line_.Write(std::string_view{&kXon, 1});
     line_.FlushWrites();
 }

@@ -32,7 +32,6 @@ CReceive::CReceive(QWidget* owner) : QDialog(owner)
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setFocusPolicy(Qt::NoFocus);
-    list_->setUniformItemSizes(true);
 
     status_ = new QLabel(QStringLiteral(" "), this);
     SetControlId(status_, kStatusId);

@@ -33,7 +33,6 @@ CViewRS::CViewRS(QWidget* owner) : QDialog(owner)
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setFocusPolicy(Qt::NoFocus);
-    list_->setUniformItemSizes(true);
 
     outgoing_ = new QLineEdit(this);
     SetControlId(outgoing_, kOutgoingId);

@@ -49,9 +49,11 @@ public:
     const TerminalSession* Session() const { return session_.get(); }
     QLineEdit* OutgoingEdit() const { return outgoing_; }
 
-protected:
+    // Exit (IDOK) and Esc (IDCANCEL) close without asking.
     void reject() override { CloseWindow(); }
     void accept() override { CloseWindow(); }
+
+protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:

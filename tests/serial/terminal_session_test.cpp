@@ -96,7 +96,7 @@ TEST(TerminalOutgoing, EachNewCharacterIsSentAsTyped)
         {"ISO: no parity bit added", CodeIso, {u"c"}, "c"},
         {"a character beyond Latin-1 sends its low byte", CodeBin, {u"\u20AC"}, "\xAC"},
         {"a deletion sends nothing", CodeIso, {u"AB", u"A"}, "B"},
-        {"a deletion cancels a pending ^", CodeIso, {u"X^", u"X", u"Xm"}, "Xm"},
+        {"a deletion cancels a pending ^", CodeIso, {u"X", u"X^", u"X", u"Xm"}, "Xm"},
         {"replacing the text by one as long sends nothing", CodeIso, {u"A", u"B"}, "A"},
     };
     for (const Case& c : cases) {

@@ -109,6 +109,7 @@ protected:
 
     test::TempDir dir_;
     test::ScriptedMessageBoxes boxes_;
+    test::FakeTtySystem fake_tty_;  // outlives the windows closed at the end
     SerialWindowTable table_;
 };
 
@@ -178,7 +179,7 @@ TEST_F(SerialWindowsThreads, ReceivingNothingLeavesTheOldFileAndTheEndCharacterN
     EXPECT_EQ(table_.At(kPort), window.data());
 }
 
-TEST_F(SerialWindowsThreads, AnEightKilobyteBurstIsTakenInOneTickAndShownOnce)
+TEST_F(SerialWindowsThreads, BurstsBeyondTheLineBufferAreStoredWhole)
 {
     PtyPeer peer(kPort);
     const auto file = dir_.Path() / "burst.nc";
@@ -188,16 +189,19 @@ TEST_F(SerialWindowsThreads, AnEightKilobyteBurstIsTakenInOneTickAndShownOnce)
     for (int n = 0; burst.size() < 8191; ++n)
         burst += "N" + std::to_string(n) + "\x01\x80\xFF\n";
     burst.resize(8191);
-    peer.Send(burst + burst);
-    ASSERT_TRUE(TickUntil([&] { return std::filesystem::exists(file) &&
-                                       std::filesystem::file_size(file) == 2 * burst.size(); }));
+    // The pty holds a few kilobytes: the peer writes while the window reads.
+    std::thread sender([&] { peer.Send(burst + burst); });
+    const bool stored = TickUntil([&] { return std::filesystem::exists(file) &&
+                                               std::filesystem::file_size(file) == 2 * burst.size(); });
+    sender.join();
+    ASSERT_TRUE(stored);
     EXPECT_EQ(test::TempDir::ReadFile(file), burst + burst);
     EXPECT_EQ(ListTexts(*window, CReceive::kListId).size(), 13u);
 }
 
 TEST_F(SerialWindowsThreads, LineErrorsAreShownByPriorityAndReceivingGoesOn)
 {
-    test::FakeTtySystem tty;
+    test::FakeTtySystem& tty = fake_tty_;
     const auto file = dir_.Path() / "err.nc";
     QPointer<CReceive> window = OpenReceive(MakeSetup(CodeIso), file, tty);
     ASSERT_TRUE(window);
@@ -215,8 +219,11 @@ TEST_F(SerialWindowsThreads, LineErrorsAreShownByPriorityAndReceivingGoesOn)
 TEST_F(SerialWindowsThreads, AReceiveFileThatCannotBeOpenedIsToldBeforeTheWindowCloses)
 {
     PtyPeer peer(kPort);
+    // A folder in the file's place (not empty, so the reset cannot remove it)
+    // fails the open as a full or read-only folder does, also for root.
     const auto folder = dir_.Path() / "a-folder";
     std::filesystem::create_directory(folder);
+    dir_.WriteFile("a-folder/keep", "x");
     QPointer<CReceive> window = OpenReceive(MakeSetup(CodeIso), folder);
     ASSERT_TRUE(window);
     peer.Send("G1\n");
@@ -337,8 +344,9 @@ TEST_F(SerialWindowsThreads, LineSettingsOnTheWire)
         const termios settings = peer.SlaveSettings();
         EXPECT_EQ((settings.c_cflag & CSTOPB) != 0, c.twoStop);
         EXPECT_EQ((settings.c_cflag & CRTSCTS) != 0, c.setup.HardwareHandshake);
-        if (c.setup.XonMode == XonNotUsed && !c.setup.HardwareHandshake)
+        if (c.setup.XonMode == XonNotUsed && !c.setup.HardwareHandshake) {
             EXPECT_EQ(settings.c_iflag & (IXON | IXOFF), 0u) << "mode 0 without handshake: no flow control";
+        }
         table_.CloseAll();
         test::ProcessPendingEvents();
         EXPECT_FALSE(window);

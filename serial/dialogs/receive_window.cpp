@@ -26,12 +26,7 @@ CReceive::CReceive(QWidget* owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("Receive"));
     setModal(false);
 
-    list_ = new QListWidget(this);
-    SetControlId(list_, kListId);
-    // Long lines scroll sideways instead of being cut.
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setFocusPolicy(Qt::NoFocus);
+    list_ = NewSerialList(*this, kListId);
 
     status_ = new QLabel(QStringLiteral(" "), this);
     SetControlId(status_, kStatusId);

@@ -1,10 +1,22 @@
 #include "serial/dialogs/serial_list_lines.h"
 
+#include "platform/ui/dialog_controls.h"
 #include "platform/ui/qt_text.h"
 
 #include <QListWidget>
 
 namespace ovra {
+
+QListWidget* NewSerialList(QWidget& parent, int id)
+{
+    auto* list = new QListWidget(&parent);
+    SetControlId(list, id);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setFocusPolicy(Qt::NoFocus);
+    return list;
+}
 
 void ShowListLines(QListWidget& list, const std::deque<std::string>& lines)
 {

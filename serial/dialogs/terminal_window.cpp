@@ -27,12 +27,7 @@ CViewRS::CViewRS(QWidget* owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("View"));
     setModal(false);
 
-    list_ = new QListWidget(this);
-    SetControlId(list_, kListId);
-    // Long lines scroll sideways instead of being cut.
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setFocusPolicy(Qt::NoFocus);
+    list_ = NewSerialList(*this, kListId);
 
     outgoing_ = new QLineEdit(this);
     SetControlId(outgoing_, kOutgoingId);

@@ -51,12 +51,7 @@ CTransmit::CTransmit(QWidget* owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("Transmit"));
     setModal(false);
 
-    list_ = new QListWidget(this);
-    SetControlId(list_, kListId);
-    // Long blocks scroll sideways instead of being cut.
-    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setFocusPolicy(Qt::NoFocus);
+    list_ = NewSerialList(*this, kListId);
 
     status_ = new QLabel(this);
     SetControlId(status_, kStatusId);

@@ -28,6 +28,7 @@
 #include <QMdiSubWindow>
 
 #include <algorithm>
+#include <optional>
 
 namespace ovra {
 namespace {
@@ -138,18 +139,27 @@ CTransmit* FrameSerialLink::StartTransmitWindow(const SerialSetup& setup, const 
     return window;
 }
 
-void FrameSerialLink::OnTransmit(bool use_current_setup)
+std::optional<SerialSetup> FrameSerialLink::ChooseFreeSetup(bool ask_password, bool use_current_setup)
 {
-    if (!CheckSettingsPassword())
-        return;
+    if (ask_password && !CheckSettingsPassword())
+        return std::nullopt;
     if (!use_current_setup) {
         CSelect select(SetupFolder(), &frame_);
         if (select.exec() != QDialog::Accepted)
-            return;
+            return std::nullopt;
     }
-    const SerialSetup setup = CurrentSetup();
+    SerialSetup setup = CurrentSetup();
     if (IsPortBusy(setup))
+        return std::nullopt;
+    return setup;
+}
+
+void FrameSerialLink::OnTransmit(bool use_current_setup)
+{
+    const std::optional<SerialSetup> chosen_setup = ChooseFreeSetup(true, use_current_setup);
+    if (!chosen_setup)
         return;
+    const SerialSetup& setup = *chosen_setup;
 
     FileDialogRequest request;
     request.mode = FileDialogMode::Open;
@@ -172,16 +182,10 @@ void FrameSerialLink::OnTransmit(bool use_current_setup)
 
 void FrameSerialLink::OnReceive(bool use_current_setup)
 {
-    if (!CheckSettingsPassword())
+    const std::optional<SerialSetup> chosen_setup = ChooseFreeSetup(true, use_current_setup);
+    if (!chosen_setup)
         return;
-    if (!use_current_setup) {
-        CSelect select(SetupFolder(), &frame_);
-        if (select.exec() != QDialog::Accepted)
-            return;
-    }
-    const SerialSetup setup = CurrentSetup();
-    if (IsPortBusy(setup))
-        return;
+    const SerialSetup& setup = *chosen_setup;
 
     FileDialogRequest request;
     request.mode = FileDialogMode::Save;
@@ -201,28 +205,21 @@ void FrameSerialLink::OnReceive(bool use_current_setup)
 
 void FrameSerialLink::OnTerminalMode()
 {
-    CSelect select(SetupFolder(), &frame_);
-    if (select.exec() != QDialog::Accepted)
-        return;
-    const SerialSetup setup = CurrentSetup();
-    if (IsPortBusy(setup))
+    const std::optional<SerialSetup> setup = ChooseFreeSetup(false, false);
+    if (!setup)
         return;
     auto* window = new CViewRS();
-    if (!window->Start(setup, Rs232Font()))
+    if (!window->Start(*setup, Rs232Font()))
         return;  // it has shown why and deletes itself
-    EnterWindow(setup, *window, *window, TerminalWindowOffset(setup.Port));
+    EnterWindow(*setup, *window, *window, TerminalWindowOffset(setup->Port));
 }
 
 void FrameSerialLink::OnTransmitRepos()
 {
-    if (!CheckSettingsPassword())
+    const std::optional<SerialSetup> chosen_setup = ChooseFreeSetup(true, false);
+    if (!chosen_setup)
         return;
-    CSelect select(SetupFolder(), &frame_);
-    if (select.exec() != QDialog::Accepted)
-        return;
-    const SerialSetup setup = CurrentSetup();
-    if (IsPortBusy(setup))
-        return;
+    const SerialSetup& setup = *chosen_setup;
 
     FileDialogRequest request;
     request.mode = FileDialogMode::Open;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "serial/serial_setup.h"
+
 #include <QPointer>
 
 class QWidget;
@@ -7,6 +9,7 @@ class QWidget;
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace ovra {
 
@@ -18,7 +21,6 @@ class SerialConnectionManager;
 class SerialWindow;
 class SerialWindowTable;
 struct LogFont;
-struct SerialSetup;
 
 // The main frame's side of the RS-232 link: the 10 ms tick of the serial
 // windows, which runs from the frame's creation to its close, and the
@@ -76,6 +78,10 @@ private:
     std::filesystem::path SetupFolder() const;
     std::shared_ptr<SerialConnectionManager> Manager() const;
     LogFont Rs232Font() const;
+    // The setup a command works with: the settings password when asked for,
+    // CSelect unless the current setup will do, then the busy test. Nothing
+    // when one of them ends the command.
+    std::optional<SerialSetup> ChooseFreeSetup(bool ask_password, bool use_current_setup);
     CChildFrame* FrameOfActiveDocument() const;
 
     CMainFrame& frame_;

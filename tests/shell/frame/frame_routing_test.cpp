@@ -61,7 +61,7 @@ TEST_F(FrameRouting, ActiveChildFirstThenTheFrame)
     // What the child does not take goes to the frame.
     EXPECT_TRUE(frame.ExecuteCommand(32990));
     EXPECT_TRUE(frame.EditToolbar()->isVisible());
-    EXPECT_FALSE(frame.ExecuteCommand(32932)) << "nobody handles receive yet";
+    EXPECT_FALSE(frame.ExecuteCommand(39999)) << "a command nobody handles";
 }
 
 TEST_F(FrameRouting, ActiveEditorDocumentIsTheCurrentChilds)

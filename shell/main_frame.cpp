@@ -120,6 +120,7 @@ CMainFrame::CMainFrame(Services services, QWidget* parent)
     RegisterShiftFileCommands();
     RegisterEditorCommands();
     RegisterSettingsCommands();
+    RegisterRemoteCommands();
     created_ = OnCreate();
 
     connect(client_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) {

@@ -219,6 +219,12 @@ public:
     void UpdateHistory(const MachineSpecifier& machine);
     bool InitializeMachine(const MachineSpecifier& machine);
 
+    // --- the remote send/receive dialog (shell/frame/commands_remote.cpp) ---
+    // "&OvraDNC remote" (32945): after the password, the offline servers are
+    // asked for their configuration and COvraRemote runs with the remote
+    // client's transfer callables (none without servers).
+    void OnMchRemoteUpDown();
+
     // --- shift files (shell/frame/commands_shift_files.cpp) ---
     // Message 32968 from the shift file chooser: a path without the ".MON"
     // extension (any letter case) is ignored; any other becomes the
@@ -287,6 +293,7 @@ private:
     MachineRegistry& FrameMachines() const;
     void RegisterEditorCommands();
     void RegisterSettingsCommands();
+    void RegisterRemoteCommands();
 
     Services services_;
     // The network thread's way to the frame (RemoteRoadUi).

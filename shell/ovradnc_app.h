@@ -191,6 +191,11 @@ public:
     // a copy; on OK stored, "PColors.sys" written and every plot given the
     // colours. Cancel changes nothing.
     void OnBackplotColors();
+    // Settings, "&OvraDNC remote..." (32946): after the password, COvraConf
+    // on a copy of the server list; on OK the edited list is written for the
+    // next start, while the running station keeps the list it started with
+    // (its connections, online flags and machines are indexed by it).
+    void OnRemoteSettings();
 
     // --- commands of the whole station (shell/ovradnc_app_commands.cpp) ---
     // Help, "&Version" (57664): the About box, modal.

@@ -55,7 +55,7 @@ QString ControlText(const QWidget* control)
     if (const auto* group = qobject_cast<const QGroupBox*>(control))
         return group->title();
     if (const auto* address = qobject_cast<const IpAddressControl*>(control))
-        return address->Text();
+        return address->AddressText();
     return control->windowTitle();
 }
 
@@ -80,7 +80,7 @@ void SetControlText(QWidget* control, const QString& text)
     } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
         group->setTitle(text);
     } else if (auto* address = qobject_cast<IpAddressControl*>(control)) {
-        address->SetText(text);
+        address->SetAddressText(text);
     } else {
         control->setWindowTitle(text);
     }

@@ -32,7 +32,8 @@ Control* FindControl(const QWidget* dialog, int id)
 
 // A control's window text: a line or text edit's text, a label's or button's
 // text, a combo box's current text, a group box's title, an IP address
-// control's dotted address. Empty for a null control or one with no text.
+// control's address text (dotted, or its IPv6 text form). Empty for a null
+// control or one with no text.
 QString ControlText(const QWidget* control);
 // Sets it; labels are switched to plain text first, so text from a server,
 // a machine or a file never renders as HTML.

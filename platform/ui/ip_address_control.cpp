@@ -55,15 +55,56 @@ IpAddressControl::IpAddressControl(QWidget* parent) : QFrame(parent)
             auto* dot = new QLabel(QStringLiteral("."), this);
             dot->setBackgroundRole(QPalette::Base);
             layout->addWidget(dot);
+            dots_[i - 1] = dot;
         }
         layout->addWidget(field);
         fields_[i] = field;
     }
+    text_field_ = new QLineEdit(this);
+    text_field_->setFrame(false);
+    // An IPv6 address in its longest text form, with a zone.
+    text_field_->setMaxLength(64);
+    text_field_->setFixedWidth(
+        text_field_->fontMetrics().horizontalAdvance(QStringLiteral("ffff:ffff:ffff:ffff:ffff:ffff")));
+    text_field_->hide();
+    layout->addWidget(text_field_);
+    connect(text_field_, &QLineEdit::textEdited, this, [this] { emit AddressEdited(); });
     setFocusProxy(fields_[0]);
+}
+
+void IpAddressControl::ShowTextForm(bool on)
+{
+    if (on == text_form_)
+        return;
+    text_form_ = on;
+    for (QLineEdit* field : fields_)
+        field->setVisible(!on);
+    for (QWidget* dot : dots_)
+        dot->setVisible(!on);
+    text_field_->setVisible(on);
+    setFocusProxy(on ? text_field_ : fields_[0]);
+}
+
+QString IpAddressControl::AddressText() const
+{
+    return text_form_ ? text_field_->text().trimmed() : Text();
+}
+
+void IpAddressControl::SetAddressText(const QString& text)
+{
+    if (!text.contains(QLatin1Char(':'))) {
+        SetText(text);
+        return;
+    }
+    ShowTextForm(true);
+    text_field_->setText(text.trimmed());
+    emit AddressChanged();
 }
 
 std::uint32_t IpAddressControl::Address() const
 {
+    if (text_form_)
+        return 0;
     std::uint32_t address = 0;
     for (const QLineEdit* field : fields_)
         address = (address << 8) | static_cast<std::uint32_t>(std::max(FieldValue(field), 0));
@@ -72,6 +113,7 @@ std::uint32_t IpAddressControl::Address() const
 
 void IpAddressControl::SetAddress(std::uint32_t address)
 {
+    ShowTextForm(false);
     for (std::size_t i = 0; i < fields_.size(); ++i)
         fields_[i]->setText(QString::number((address >> (8 * (3 - i))) & 0xFFu));
     emit AddressChanged();
@@ -79,6 +121,8 @@ void IpAddressControl::SetAddress(std::uint32_t address)
 
 void IpAddressControl::ClearAddress()
 {
+    ShowTextForm(false);
+    text_field_->clear();
     for (QLineEdit* field : fields_)
         field->clear();
     emit AddressChanged();
@@ -86,12 +130,14 @@ void IpAddressControl::ClearAddress()
 
 bool IpAddressControl::IsBlank() const
 {
+    if (text_form_)
+        return text_field_->text().trimmed().isEmpty();
     return std::all_of(fields_.begin(), fields_.end(), [](const QLineEdit* field) { return FieldValue(field) < 0; });
 }
 
 QString IpAddressControl::Text() const
 {
-    if (IsBlank())
+    if (IsBlank() || text_form_)
         return {};
     const std::uint32_t address = Address();
     return QStringLiteral("%1.%2.%3.%4")
@@ -103,6 +149,7 @@ QString IpAddressControl::Text() const
 
 void IpAddressControl::SetText(const QString& text)
 {
+    ShowTextForm(false);
     const QStringList parts = text.trimmed().split(QLatin1Char('.'));
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         const auto index = static_cast<qsizetype>(i);
@@ -124,6 +171,7 @@ void IpAddressControl::OnFieldEdited(std::size_t field)
     if (edit->text().size() == 3 && edit->cursorPosition() == 3 && field + 1 < fields_.size())
         FocusField(field + 1, false);
     emit AddressChanged();
+    emit AddressEdited();
 }
 
 void IpAddressControl::FocusField(std::size_t field, bool cursor_at_end)
@@ -148,6 +196,19 @@ bool IpAddressControl::eventFilter(QObject* watched, QEvent* event)
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool at_start = edit->cursorPosition() == 0 && !edit->hasSelectedText();
     const bool at_end = edit->cursorPosition() == edit->text().size() && !edit->hasSelectedText();
+    const QString typed = key->text();
+    if (typed.size() == 1 && (typed[0] == QLatin1Char(':') || QStringLiteral("abcdefABCDEF").contains(typed[0]))) {
+        // An IPv6 address: what the first field holds so far starts it.
+        const bool others_blank = std::all_of(fields_.begin() + 1, fields_.end(),
+                                              [](const QLineEdit* f) { return f->text().isEmpty(); });
+        const QString start = others_blank ? fields_[0]->text() : QString();
+        ShowTextForm(true);
+        text_field_->setText(start + typed);
+        text_field_->setFocus();
+        emit AddressChanged();
+        emit AddressEdited();
+        return true;
+    }
     switch (key->key()) {
     case Qt::Key_Period:
     case Qt::Key_Space:

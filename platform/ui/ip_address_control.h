@@ -14,6 +14,11 @@ namespace ovra {
 // above 255 becomes 255 with the warning beep; three digits, '.' or a blank
 // move on to the next field, Backspace in an empty field back to the
 // previous one. A field may be blank; blank fields read as 0.
+//
+// The control also has a text form for addresses the four fields cannot
+// hold (IPv6): SetAddressText with a text holding ':' shows it in one
+// field, and typing ':' or a hexadecimal letter into the fields switches to
+// that field. AddressText reads either form; the caller parses it.
 class IpAddressControl : public QFrame {
     Q_OBJECT
 
@@ -21,7 +26,7 @@ public:
     explicit IpAddressControl(QWidget* parent = nullptr);
 
     // The address as a 32-bit value, first octet in the high byte
-    // (10.1.2.3 is 0x0A010203); 0 for a blank control.
+    // (10.1.2.3 is 0x0A010203); 0 for a blank control and in the text form.
     std::uint32_t Address() const;
     void SetAddress(std::uint32_t address);
     void ClearAddress();
@@ -34,8 +39,18 @@ public:
     // a number stays blank, one above 255 becomes 255.
     void SetText(const QString& text);
 
+    // The address as text: the dotted form of the four fields (empty when
+    // blank), or the text field's trimmed text in the text form.
+    QString AddressText() const;
+    // Text with ':' shows in the text form as it is; any other text goes to
+    // the four fields as SetText reads it.
+    void SetAddressText(const QString& text);
+    bool IsTextForm() const { return text_form_; }
+
 signals:
     void AddressChanged();
+    // The user typed into the control (never emitted for a set address).
+    void AddressEdited();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,8 +58,12 @@ protected:
 private:
     void OnFieldEdited(std::size_t field);
     void FocusField(std::size_t field, bool cursor_at_end);
+    void ShowTextForm(bool on);
 
     std::array<QLineEdit*, 4> fields_{};
+    std::array<QWidget*, 3> dots_{};
+    QLineEdit* text_field_ = nullptr;  // the text form
+    bool text_form_ = false;
 };
 
 // The dialog helpers over the control with that id; a missing control reads 0.

@@ -174,6 +174,11 @@ void StationSettings::SaveRemoteSettings()
         RemoteMenuFlags = RequestRemoteMenus(RemoteMenuFlags);
 }
 
+void StationSettings::SaveRemoteSettings(const std::vector<RemoteServerEntry>& servers)
+{
+    WriteServerListFiles(SetupFolder(), servers);
+}
+
 void StationSettings::SaveEditorColors()
 {
     WriteSettingsFile(SetupFolder(), kEditorColorsFileName, FormatEditorColorsFile(editor_colors));

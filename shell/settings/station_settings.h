@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/remote_server_entry.h"
 #include "machines/config/graph_color_settings.h"
 #include "nc/backplot_colors.h"
 #include "nc/editor_colors.h"
@@ -82,6 +83,9 @@ public:
     // for both remote menus (RequestRemoteMenus) when the first server has an
     // install folder.
     void SaveRemoteSettings();
+    // The same files from `servers`, for the next start: the running list
+    // stays, and so do the remote menus, which follow it.
+    void SaveRemoteSettings(const std::vector<RemoteServerEntry>& servers);
     void SaveEditorColors();    // "EColors.sys"
     void SaveBackplotColors();  // "PColors.sys"
 

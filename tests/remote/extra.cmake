@@ -7,3 +7,6 @@ set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_LIST_
 target_link_libraries(ovra_remote_tests PRIVATE ovra_fake_server)
 target_compile_definitions(ovra_remote_tests PRIVATE
   OVRA_FAKE_SERVER_FIXTURE="${PROJECT_SOURCE_DIR}/tests/support/fake_server/fixtures/shop.json")
+# The remote dialogs run offscreen (tests/remote/dialogs); the Qt-free tests
+# beside them never create the application.
+target_link_libraries(ovra_remote_tests PRIVATE ovra_remote_dialogs ovra_test_support_ui)

@@ -56,8 +56,8 @@ std::optional<std::string> RemoteFileChooser::ListFolder(const RemotePath& folde
         entries.push_back(Entry{std::move(item.name), std::move(wide), item.size, item.folder});
     }
     if (left_out != 0) {
-        ILogger& logger = logger_ != nullptr ? *logger_ : *GetLogger();
-        logger.LogError(fmt::format("Remote listing of \"{}\" for {}: {} entries with unusable names left out "
+        const std::shared_ptr<ILogger> logger = logger_ != nullptr ? logger_ : GetLogger();
+        logger->LogError(fmt::format("Remote listing of \"{}\" for {}: {} entries with unusable names left out "
                                     "(the first: \"{}\")",
                                     ToUtf8(folder.View()), machine_name_, left_out, first_left_out));
     }

@@ -165,7 +165,7 @@ TEST_F(RemoteChooser, AHundredThousandEntriesSortAndFilter)
     EXPECT_EQ(chooser_.LineText(0), u"P0/");
     EXPECT_EQ(chooser_.LineText(10000), u"P1");
     chooser_.FillList("p9999");
-    EXPECT_EQ(chooser_.ShownCount(), 19u);
+    EXPECT_EQ(chooser_.ShownCount(), 11u);  // P9999 and P99990 to P99999
 }
 
 }  // namespace

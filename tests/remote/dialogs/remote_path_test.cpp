@@ -16,7 +16,7 @@ TEST(RemotePath, OnlyOneComponentCanBeAppended)
         {u"O1000.NC", true},  {u"SUB", true},        {u"a b", true},      {u"...", true},
         {u"", false},         {u".", false},         {u"..", false},      {u"a\\b", false},
         {u"a/b", false},      {u"\\", false},        {u"x\ny", false},    {u"tab\t", false},
-        {u"\x7F", false},     {u"\u00C4rger", true}, {u"nul\0x", false},
+        {u"\x7F", false},     {u"\u00C4rger", true}, {std::u16string(u"nul\0x", 5), false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RemotePath::IsComponent(c.name), c.component);

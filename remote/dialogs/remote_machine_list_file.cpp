@@ -1,6 +1,7 @@
 #include "remote/dialogs/remote_machine_list_file.h"
 
 #include "foundation/app_path_configuration.h"
+#include "foundation/replace_file.h"
 #include "foundation/text_conversion.h"
 #include "foundation/wide_char.h"
 #include "machines/log/logger.h"
@@ -69,25 +70,7 @@ bool WriteRemoteMachineList(const std::filesystem::path& file, const std::vector
     }
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
-    std::filesystem::path temporary = file;
-    temporary += ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            std::filesystem::remove(temporary, error);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return ReplaceFileContents(file, text);
 }
 
 std::vector<std::u16string> ServerZeroMachineNames(MachineRegistry& registry)

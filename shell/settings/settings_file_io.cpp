@@ -1,13 +1,11 @@
 #include "shell/settings/settings_file_io.h"
 
 #include "foundation/find_file_no_case.h"
-
-#include <fmt/format.h>
+#include "foundation/replace_file.h"
 
 #include <algorithm>
 #include <fstream>
 #include <system_error>
-#include <unistd.h>
 
 namespace ovra {
 
@@ -45,28 +43,7 @@ std::optional<std::string> ReadSettingsFile(const std::filesystem::path& folder,
 
 bool WriteSettingsFile(const std::filesystem::path& folder, std::string_view name, std::string_view content)
 {
-    const std::filesystem::path file = folder / std::filesystem::path(name);
-    std::filesystem::path temporary = file;
-    temporary += fmt::format(".{}.tmp", ::getpid());
-    std::error_code ignored;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.close();
-        if (!out) {
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, file, error);
-    if (error) {
-        std::filesystem::remove(temporary, ignored);
-        return false;
-    }
-    return true;
+    return ReplaceFileContents(folder / std::filesystem::path(name), content);
 }
 
 }  // namespace ovra

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,7 +92,8 @@ TEST_F(MachineListFile, WrittenInUtf8WithLfAndReadBackTheSame)
     ASSERT_TRUE(WriteRemoteMachineList(file_, names));
     EXPECT_EQ(Bytes(), "MILL\n\nDreh\xC3\xA4\nlathe 2\n");
     EXPECT_EQ(ReadRemoteMachineList(file_), names);
-    EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "RemoteMchList.sys.new"));
+    const auto files = std::distance(std::filesystem::directory_iterator(dir_.Path()), {});
+    EXPECT_EQ(files, 1) << "no temporary file is left";
     // A folder in the way: the write fails and leaves the folder.
     const std::filesystem::path blocked = dir_.Path() / "blocked";
     std::filesystem::create_directories(blocked / "inside");

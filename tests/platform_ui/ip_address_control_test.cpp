@@ -55,7 +55,7 @@ TEST_F(IpAddress, TypedOctetsMoveOnAndValuesOver255BecomeTheLimitWithABeep)
     QApplication::setActiveWindow(&control);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&control));
     auto fields = control.findChildren<QLineEdit*>();
-    ASSERT_EQ(fields.size(), 4);
+    ASSERT_EQ(fields.size(), 5) << "four octets and the hidden text form";
     fields[0]->setFocus();
     // Three digits move on by themselves; a dot ends a shorter field.
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("192"));
@@ -77,6 +77,36 @@ TEST_F(IpAddress, TypedOctetsMoveOnAndValuesOver255BecomeTheLimitWithABeep)
     // Letters are refused.
     QTest::keyClicks(fields[3], QStringLiteral("x7"));
     EXPECT_EQ(fields[3]->text(), QStringLiteral("7"));
+}
+
+TEST_F(IpAddress, TheTextFormHoldsIpv6AndTheFieldsComeBackWithAnIpv4Address)
+{
+    IpAddressControl control;
+    int edits = 0;
+    QObject::connect(&control, &IpAddressControl::AddressEdited, [&] { ++edits; });
+    control.SetAddressText(QStringLiteral(" fd00::12 "));
+    EXPECT_TRUE(control.IsTextForm());
+    EXPECT_EQ(control.AddressText(), QStringLiteral("fd00::12"));
+    EXPECT_EQ(control.Address(), 0u) << "the 32-bit form has no IPv6 address";
+    EXPECT_FALSE(control.IsBlank());
+    control.SetAddressText(QStringLiteral("10.1.2.3"));
+    EXPECT_FALSE(control.IsTextForm());
+    EXPECT_EQ(control.Address(), 0x0A010203u);
+    control.SetAddressText(QStringLiteral("::1"));
+    control.SetAddress(0xC0A80001u);
+    EXPECT_FALSE(control.IsTextForm());
+    EXPECT_EQ(control.AddressText(), QStringLiteral("192.168.0.1"));
+    EXPECT_EQ(edits, 0) << "nothing was typed";
+
+    // Typing ':' or a hexadecimal letter into the fields switches to the text form.
+    control.ClearAddress();
+    auto fields = control.findChildren<QLineEdit*>();
+    QTest::keyClicks(fields[0], QStringLiteral("20"));
+    QTest::keyClick(fields[0], ':');
+    ASSERT_TRUE(control.IsTextForm());
+    QTest::keyClicks(fields[4], QStringLiteral(":5"));
+    EXPECT_EQ(control.AddressText(), QStringLiteral("20::5"));
+    EXPECT_GT(edits, 0);
 }
 
 }  // namespace

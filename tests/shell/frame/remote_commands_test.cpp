@@ -25,6 +25,8 @@
 #include "tests/support/ui/modal_dialog_runner.h"
 #include "tests/support/ui/scripted_services.h"
 
+#include <QDialog>
+
 #include <gtest/gtest.h>
 
 namespace ovra {

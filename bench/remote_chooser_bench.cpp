@@ -17,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -72,6 +71,12 @@ std::unique_ptr<RemoteFileChooser> MakeChooser()
     return chooser;
 }
 
+// ASCII letters folded inline, with no library call per character.
+constexpr char Fold(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
 // The floor: each name scanned for the filter, ASCII letters folded, the
 // matching positions kept.
 void BM_SubstringScanFloor(benchmark::State& state)
@@ -84,9 +89,8 @@ void BM_SubstringScanFloor(benchmark::State& state)
         shown.clear();
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const std::string& name = entries[i].name;
-            const auto found = std::search(name.begin(), name.end(), filter.begin(), filter.end(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-            });
+            const auto found = std::search(name.begin(), name.end(), filter.begin(), filter.end(),
+                                           [](char a, char b) { return Fold(a) == Fold(b); });
             if (found != name.end())
                 shown.push_back(i);
         }

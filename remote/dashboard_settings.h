@@ -94,4 +94,10 @@ private:
     DashboardSettings settings_;  // guarded by mutex_
 };
 
+// The guard's settings; the defaults when a window was made without one.
+inline DashboardSettings SettingsOrDefaults(const DashboardSettingsGuard* guard)
+{
+    return guard != nullptr ? guard->Get() : DashboardSettings{};
+}
+
 }  // namespace ovra

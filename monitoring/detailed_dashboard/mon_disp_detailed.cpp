@@ -13,11 +13,6 @@ namespace ovra {
 
 namespace {
 
-DashboardSettings CurrentSettings(const DashboardSettingsGuard* guard)
-{
-    return guard != nullptr ? guard->Get() : DashboardSettings{};
-}
-
 ColumnSpan Column(const DetailedColumns& columns, DetailedColumn column)
 {
     return columns[static_cast<std::size_t>(column)];
@@ -32,7 +27,7 @@ CMonDispDetailed::CMonDispDetailed(TableDashboardServices services) : CTableDash
 
 DetailedColumns CMonDispDetailed::ColumnEdges(const Rect& client) const
 {
-    return ComputeDetailedColumns(CurrentSettings(Services().settings), ReadOverridePresence(*Services().machines),
+    return ComputeDetailedColumns(SettingsOrDefaults(Services().settings), ReadOverridePresence(*Services().machines),
                                   client);
 }
 
@@ -46,7 +41,7 @@ ClickColumns CMonDispDetailed::Columns(const Rect& client) const
 void CMonDispDetailed::DrawTable(Canvas& canvas, const Rect& client)
 {
     // One copy a paint: the network thread may replace the settings meanwhile.
-    const DashboardSettings settings = CurrentSettings(Services().settings);
+    const DashboardSettings settings = SettingsOrDefaults(Services().settings);
     const DetailedColumns columns =
         ComputeDetailedColumns(settings, ReadOverridePresence(*Services().machines), client);
     const auto& rows = Model().List().machine_slots;

@@ -18,6 +18,7 @@
 #include "platform/core/drawing/canvas.h"
 #include "platform/ui/drawing/canvas_widget.h"
 #include "platform/ui/drawing/qt_canvas.h"
+#include "platform/ui/drawing/qt_point.h"
 #include "platform/ui/drawing/system_colors_service.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/print_service.h"
@@ -51,12 +52,6 @@ constexpr std::uint8_t kAnsiCharset = 0;
 constexpr std::uint8_t kOutTtPrecis = 4;
 constexpr std::uint8_t kClipTtAlways = 2 << 4;
 constexpr std::uint8_t kProofQuality = 2;
-
-Point PointOf(const QPointF& at)
-{
-    const QPoint p = at.toPoint();
-    return {p.x(), p.y()};
-}
 
 Font PrintFont(int height)
 {

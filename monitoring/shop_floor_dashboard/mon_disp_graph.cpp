@@ -16,6 +16,7 @@
 #include "monitoring/table_dashboard/monitoring_list.h"
 #include "platform/core/drawing/canvas.h"
 #include "platform/ui/drawing/canvas_widget.h"
+#include "platform/ui/drawing/qt_point.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
@@ -38,17 +39,6 @@ namespace {
 constexpr const char* kMonitoringListFile = "MonList.sys";
 constexpr ColorRef kBlack = 0x000000;
 constexpr ColorRef kWhite = 0xFFFFFF;
-
-DashboardSettings CurrentSettings(const DashboardSettingsGuard* guard)
-{
-    return guard != nullptr ? guard->Get() : DashboardSettings{};
-}
-
-Point PointOf(const QPointF& at)
-{
-    const QPoint p = at.toPoint();
-    return {p.x(), p.y()};
-}
 
 // The built-in production state with the cycle and the spindle on, which the
 // icon names in short.
@@ -175,7 +165,7 @@ void CMonDispGraph::ProcessEvents()
 
 void CMonDispGraph::CreateDashboardFont()
 {
-    font_ = Font::WithCellHeight(CurrentSettings(services_.settings).dashboard_font,
+    font_ = Font::WithCellHeight(SettingsOrDefaults(services_.settings).dashboard_font,
                                  ShopFloorFontHeight(model_.Multiplier()));
 }
 
@@ -328,7 +318,7 @@ void CMonDispGraph::Render(Canvas& canvas, const Rect& client)
 void CMonDispGraph::DrawMachineIcon(Canvas& canvas, std::size_t slot)
 {
     const Rect square = model_.IconSquareOf(slot);
-    const DashboardSettings settings = CurrentSettings(services_.settings);
+    const DashboardSettings settings = SettingsOrDefaults(services_.settings);
     const GraphColorSettings colors = services_.colors != nullptr ? *services_.colors : GraphColorSettings{};
     ScopedCanvasState state(canvas);
     canvas.SelectFont(font_);

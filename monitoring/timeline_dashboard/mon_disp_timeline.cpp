@@ -17,6 +17,7 @@
 #include "monitoring/timeline_dashboard/timeline_text_line.h"
 #include "platform/core/drawing/canvas.h"
 #include "platform/ui/drawing/canvas_widget.h"
+#include "platform/ui/drawing/qt_point.h"
 #include "platform/ui/drawing/scroll_bar_adapter.h"
 #include "platform/ui/drawing/system_colors_service.h"
 #include "remote/dashboard_settings.h"
@@ -41,17 +42,6 @@ namespace {
 constexpr const char* kMonitoringListFile = "MonList.sys";
 constexpr ColorRef kBlack = 0x000000;
 constexpr ColorRef kWhite = 0xFFFFFF;
-
-DashboardSettings CurrentSettings(const DashboardSettingsGuard* guard)
-{
-    return guard != nullptr ? guard->Get() : DashboardSettings{};
-}
-
-Point PointOf(const QPointF& at)
-{
-    const QPoint p = at.toPoint();
-    return {p.x(), p.y()};
-}
 
 }  // namespace
 
@@ -223,7 +213,7 @@ void CMonDispTimeLine::Layout()
 
 void CMonDispTimeLine::CreateFonts()
 {
-    const LogFont font = CurrentSettings(services_.settings).dashboard_font;
+    const LogFont font = SettingsOrDefaults(services_.settings).dashboard_font;
     const int height = model_.RowFontHeight();
     row_font_ = Font::WithCharacterHeight(font, height);
     main_title_font_ = Font::WithCharacterHeight(font, 3 * height);
@@ -362,7 +352,7 @@ void CMonDispTimeLine::Render(Canvas& canvas, const Rect& client)
 void CMonDispTimeLine::DrawRow(Canvas& canvas, const Rect& client, std::size_t slot, const TimelineRow& row)
 {
     const MachineSpecifier machine = SlotMachine(slot);
-    const DashboardSettings settings = CurrentSettings(services_.settings);
+    const DashboardSettings settings = SettingsOrDefaults(services_.settings);
     const Ticks now = NowTicks();
     const Rect text_band = model_.TextBand(row, client);
     const Rect timeline_band = model_.TimelineBand(row, client);

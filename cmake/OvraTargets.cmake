@@ -150,6 +150,19 @@ function(ovra_library name)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/generated")
   target_link_libraries(${name} PUBLIC ${deps})
   ovra_warnings(${name})
+  if(OVRA_UNITY_LIBS)
+    # A clean build (CI, ./test.sh on a new checkout) parses each batch's
+    # headers once instead of once a file. The files that compile Asio and
+    # Beast themselves stay on their own: they are the heaviest units and
+    # gain nothing from company.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OVRA_UNITY_BATCH_SIZE})
+    foreach(source ${sources})
+      if(source MATCHES "/(asio|beast)_impl\\.cpp$")
+        set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+    ovra_unity_batches(${name})
+  endif()
   ovra_precompile(${name})
 endfunction()
 
@@ -184,15 +197,7 @@ function(ovra_test subsystem)
   set(target ovra_${subsystem}_tests)
   add_executable(${target} ${sources})
   ovra_test_target(${target} DEPS ${ARG_DEPS})
-  # NO_PRETTY_VALUES: a parameterised test is named by its name generator (or
-  # index), never by its printed parameter, so names stay the same from build
-  # to build and `ctest -R` can follow them.
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    NO_PRETTY_VALUES
-    # Discovery hands properties on as single values: one variable, one label
-    # here; more labels go through a TEST_INCLUDE_FILES script (tests/serial).
-    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS ${subsystem})
+  ovra_discover_suites(${target} LABEL ${subsystem})
 endfunction()
 
 # ovra_test_target(<target> DEPS <libraries...>): what every test executable
@@ -220,7 +225,7 @@ function(ovra_test_units target)
   ovra_precompile(${target} TESTS)
 endfunction()
 
-# ovra_unity_batches(<target>): the unity batches of a test executable, made
+# ovra_unity_batches(<target>): the unity batches of a library or test executable, made
 # so that no two files of one batch declare the same name.
 # Files in one batch share one translation unit, so their anonymous
 # namespaces merge: two "constexpr Ticks kNow" stop the build, and two

@@ -1,7 +1,7 @@
 # Run by ctest after the discovery of ovra_activity_tests.
 set(activity_thread_tests "")
 foreach(test_name IN LISTS ovra_activity_tests_TESTS)
-  if(test_name MATCHES "^(SqlQueueWorker|SqlExportSqlite|ApplyUpdateLocked)\\.")
+  if(test_name MATCHES "^(SqlQueueWorker|SqlExportSqlite|ApplyUpdateLocked)$")
     list(APPEND activity_thread_tests "${test_name}")
   endif()
 endforeach()

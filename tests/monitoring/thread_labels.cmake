@@ -1,7 +1,7 @@
 # Run by ctest after the discovery of ovra_monitoring_tests.
 set(monitoring_thread_tests "")
 foreach(test_name IN LISTS ovra_monitoring_tests_TESTS)
-  if(test_name MATCHES "Threads\\.")
+  if(test_name MATCHES "Threads$")
     list(APPEND monitoring_thread_tests "${test_name}")
   endif()
 endforeach()

@@ -1,7 +1,7 @@
 # Run by ctest after the discovery of ovra_platform_ui_tests.
 set(platform_ui_thread_tests "")
 foreach(test_name IN LISTS ovra_platform_ui_tests_TESTS)
-  if(test_name MATCHES "^WindowMessageThreads\\.")
+  if(test_name MATCHES "^WindowMessageThreads$")
     list(APPEND platform_ui_thread_tests "${test_name}")
   endif()
 endforeach()

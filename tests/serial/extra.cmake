@@ -16,7 +16,7 @@ if(serial_thread_sources)
   add_executable(ovra_serial_thread_tests ${serial_thread_sources})
   ovra_test_target(ovra_serial_thread_tests DEPS ovra_serial ovra_serial_peer)
   target_compile_definitions(ovra_serial_thread_tests PRIVATE OVRA_SERIAL_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/data")
-  gtest_discover_tests(ovra_serial_thread_tests DISCOVERY_MODE PRE_TEST)
+  ovra_discover_suites(ovra_serial_thread_tests LABEL serial)
   # Discovery hands properties on as single values, so a list of labels is set
   # once the discovered tests are known (this file runs after theirs).
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_LIST_DIR}/thread_labels.cmake")

@@ -8,7 +8,7 @@ endif()
 # the offscreen test executable.
 set(serial_window_thread_tests "")
 foreach(test_name IN LISTS ovra_serial_tests_TESTS)
-  if(test_name MATCHES "Threads\\.")
+  if(test_name MATCHES "Threads$")
     list(APPEND serial_window_thread_tests "${test_name}")
   endif()
 endforeach()

@@ -1,7 +1,7 @@
 # Run by ctest after the discovery of ovra_shell_tests.
 set(shell_thread_tests "")
 foreach(test_name IN LISTS ovra_shell_tests_TESTS)
-  if(test_name MATCHES "(Remote|Threads)\\.")
+  if(test_name MATCHES "(Remote|Threads)$")
     list(APPEND shell_thread_tests "${test_name}")
   endif()
 endforeach()

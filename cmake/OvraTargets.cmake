@@ -156,6 +156,10 @@ function(ovra_library name)
     # Beast themselves stay on their own: they are the heaviest units and
     # gain nothing from company.
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${OVRA_UNITY_BATCH_SIZE})
+    # GCC exempts a class of the main file that holds a type of an anonymous
+    # namespace, as a .cpp file's private record does; in a batch every file
+    # but the first counts as a header.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
     foreach(source ${sources})
       if(source MATCHES "/(asio|beast)_impl\\.cpp$")
         set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

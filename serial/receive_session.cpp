@@ -20,7 +20,6 @@ constexpr std::uint8_t kLf = 0x0A;
 constexpr std::uint8_t kCr = 0x0D;
 constexpr std::uint8_t kDc2 = 0x12;
 constexpr std::uint8_t kDc4 = 0x14;
-constexpr char kXon = 0x11;
 
 constexpr std::size_t kStandardReadLimit = 8191;
 constexpr std::size_t kBlockReadLimit = 8192;

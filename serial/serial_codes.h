@@ -6,6 +6,10 @@
 
 namespace ovra {
 
+// Byte 0x11 resumes and 0x13 pauses a sender that follows XON/XOFF.
+inline constexpr char kXon = 0x11;
+inline constexpr char kXoff = 0x13;
+
 // Conversions between the bytes of a program and the bytes on the line, by
 // the setup's character code (SerialCode; any other value acts as BIN).
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "serial/serial_codes.h"
 #include "serial/serial_connection_manager.h"
 #include "serial/serial_setup.h"
 
@@ -17,10 +18,6 @@
 #include <string>
 
 namespace ovra {
-
-// Byte 0x11 resumes and 0x13 pauses a sender that follows XON/XOFF.
-inline constexpr char kXon = 0x11;
-inline constexpr char kXoff = 0x13;
 
 // Chunk sizes and the pause of the small-buffer mode.
 inline constexpr std::size_t kSerialChunk = 1000;

@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::uint8_t kLf = 0x0A;
 constexpr std::uint8_t kCr = 0x0D;
-constexpr char kXon = 0x11;
 constexpr char16_t kCaret = u'^';
 
 bool IsBinCode(std::uint8_t code) { return code != CodeIso && code != CodeEia; }

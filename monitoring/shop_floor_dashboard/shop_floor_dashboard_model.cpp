@@ -1,5 +1,6 @@
 #include "monitoring/shop_floor_dashboard/shop_floor_dashboard_model.h"
 
+#include "monitoring/charts/legend_drawing.h"
 #include "monitoring/table_dashboard/monitoring_list.h"
 
 #include <fmt/format.h>
@@ -12,8 +13,6 @@
 namespace ovra {
 
 namespace {
-
-constexpr int kLegendColumns = 5;
 
 // trunc(value) held to the range of int; value is never NaN here (the layout
 // keeps finite fractions and a drag over an empty picture is refused).

@@ -193,7 +193,7 @@ public:
     void OnUpdateToolbarToggle(int command, CommandUiState& state) const;
     // Message 32989, wParam non-zero for small buttons.
     void OnMsgToolbarButtonSize(std::uintptr_t small, std::intptr_t);
-    void OnHelpCommand();
+    void OnHelpCommand(int command);
     // "Smart Compare (2 files)" (32861): the two documents side by side, the
     // active one compared first; again: the marks are cleared.
     void OnSmartCompare();

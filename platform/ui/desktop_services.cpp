@@ -44,13 +44,17 @@ std::filesystem::path HelpFilePath()
     return program.parent_path() / kHelpFileName;
 }
 
-bool OpenHelpFile(QWidget* parent)
+bool OpenHelpFile(QWidget* parent, const QString& topic)
 {
     const std::filesystem::path path = HelpFilePath();
     std::error_code error;
-    if (!path.empty() && std::filesystem::is_regular_file(path, error) &&
-        CurrentService<DesktopService>().OpenUrl(QUrl::fromLocalFile(PathToQString(path))))
-        return true;
+    if (!path.empty() && std::filesystem::is_regular_file(path, error)) {
+        QUrl url = QUrl::fromLocalFile(PathToQString(path));
+        if (!topic.isEmpty())
+            url.setFragment(topic);
+        if (CurrentService<DesktopService>().OpenUrl(url))
+            return true;
+    }
     const QString shown = path.empty() ? QString::fromUtf8(kHelpFileName) : PathToQString(path);
     ShowMessageBox(QStringLiteral("Cannot open the help file:\n%1").arg(shown), MessageButtons::Ok,
                    MessageIcon::Warning, parent);

@@ -35,9 +35,10 @@ public:
 inline constexpr const char* kHelpFileName = "ovradnclt.html";
 std::filesystem::path HelpFilePath();
 
-// Opens the help file at its start. When it is missing or no viewer takes it,
-// a message box names the file; false then.
-bool OpenHelpFile(QWidget* parent = nullptr);
+// Opens the help file at its start, or at the anchor `topic` when one is
+// given. When the file is missing or no viewer takes it, a message box names
+// the file; false then.
+bool OpenHelpFile(QWidget* parent = nullptr, const QString& topic = {});
 
 // The program to start: an absolute path as it is (when it is an executable
 // file), a bare name looked up on PATH. Never a relative path and never the

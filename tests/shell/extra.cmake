@@ -24,3 +24,11 @@ if(NOT TARGET ovra_serial_peer)
   add_subdirectory("${CMAKE_CURRENT_LIST_DIR}/../support/serial_peer" "${CMAKE_BINARY_DIR}/tests/support/serial_peer")
 endif()
 target_link_libraries(ovra_shell_tests PRIVATE ovra_serial_peer)
+
+# The help manual's tests read its source folder.
+target_compile_definitions(ovra_shell_tests PRIVATE OVRA_HELP_SOURCE="${PROJECT_SOURCE_DIR}/resources/help")
+
+# The program that draws the manual's pictures from the shell's windows.
+if(NOT TARGET make_help_pictures)
+  add_subdirectory("${CMAKE_CURRENT_LIST_DIR}/../support/help_pictures" "${CMAKE_BINARY_DIR}/tests/support/help_pictures")
+endif()

@@ -126,7 +126,7 @@ StateTimelinePlan PlanStateTimeline(Canvas& canvas, const StateTimelineArguments
     }
 
     if (args.axis)
-        plan.Append(PlanTimeAxis(s, *args.axis, args.t0, args.t1, args.axis_labels));
+        plan.Append(PlanTimeAxis(canvas, s, *args.axis, args.t0, args.t1, args.axis_labels));
     if (args.draw_frame && args.visible) {
         const Rect& v = *args.visible;
         const Point corners[] = {{v.left, v.bottom}, {v.left, v.top}, {v.right, v.top}, {v.right, v.bottom}};

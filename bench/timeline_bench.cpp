@@ -133,6 +133,10 @@ void BM_TimelineRepaint(benchmark::State& state)
     for (auto _ : state) {
         benchmark::DoNotOptimize(station.window->RenderImage());
     }
+    // The picture, to compare the drawing before and after a change.
+    if (const char* where = std::getenv("OVRA_SAVE_GRABS")) {
+        station.window->RenderImage().save(QString::fromUtf8(where) + QStringLiteral("/timeline_bench_repaint.png"));
+    }
 }
 BENCHMARK(BM_TimelineRepaint)->Unit(benchmark::kMillisecond);
 

@@ -5,7 +5,9 @@
 #include "machines/production/shift_schedule.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace ovra {
 namespace {
@@ -35,8 +37,21 @@ double IdealTicksPerCount(const CycleStandard& standard)
 StatusDurations MachineHistory::StatusDurations(Ticks until) const
 {
     ovra::StatusDurations durations;
+    // A shift holds thousands of records of a few statuses, mostly two in
+    // turn (cycle on, cycle off): the totals of the last two statuses met,
+    // by their status as recorded, are kept at hand, so most records cost
+    // neither the normalising nor a search of the map.
+    std::array<std::pair<MachineStatus, Ticks*>, 2> recent{};
+    const auto total_of = [&](const MachineStatus& status) -> Ticks& {
+        if (recent[0].second == nullptr || recent[0].first != status) {
+            if (recent[1].second == nullptr || recent[1].first != status)
+                recent[1] = {status, &durations[NormalizedStatus(status)]};
+            std::swap(recent[0], recent[1]);
+        }
+        return *recent[0].second;
+    };
     const auto add = [&](const MachineStatus& status, Ticks from, Ticks to) {
-        Ticks& total = durations[NormalizedStatus(status)];
+        Ticks& total = total_of(status);
         total = SaturatingAddTicks(total, std::max<Ticks>(0, TicksBetween(from, to)));
     };
     for (std::size_t i = 0; i + 1 < statuses.size(); ++i) {

@@ -11,8 +11,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace ovra {
 namespace {
@@ -55,6 +57,41 @@ std::optional<std::u16string> RateOrOverrideLabel(const StateRecord& record,
     return AsciiText(fmt::format("{}/min", std::isfinite(rate) ? static_cast<std::int64_t>(rate) : 0));
 }
 
+// The end times that certainly give the column `x` of a timeline of the
+// range t0..t1 (either order: positions count from the earlier) over `width`
+// columns from `left`: a record ending there began in the column it ends in
+// and draws nothing, so the walk passes it without working out its column.
+// The bounds stay a margin inside the column's edges far above the rounding
+// of the column's arithmetic; empty for a range too long to hold this way.
+struct SameColumnTimes {
+    Ticks from = 0;
+    Ticks to = 0;
+
+    bool Contains(Ticks t) const { return from <= t && t < to; }
+};
+
+SameColumnTimes TimesInColumn(int x, int left, int width, Ticks t0, Ticks t1)
+{
+    constexpr double kLongest = 1e18;  // ticks
+    const Ticks low = std::min(t0, t1);
+    const Ticks high = std::max(t0, t1);
+    const double range = static_cast<double>(static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low));
+    if (width <= 0 || range == 0 || range > kLongest)
+        return {};
+    const double per_column = range / width;
+    const double margin = 2.0 + per_column * 1e-6;
+    const std::int64_t column = std::int64_t{x} - left;
+    SameColumnTimes times{std::numeric_limits<Ticks>::min(), std::numeric_limits<Ticks>::max()};
+    const auto after_low = [&](double offset, Ticks& time) {
+        return !__builtin_add_overflow(low, static_cast<Ticks>(offset), &time);
+    };
+    if (column > 0 && !after_low(std::ceil(static_cast<double>(column) * per_column + margin), times.from))
+        return {};
+    if (column < width && !after_low(std::floor(static_cast<double>(column + 1) * per_column - margin), times.to))
+        return {};
+    return times;
+}
+
 }  // namespace
 
 StateTimelinePlan PlanStateTimeline(Canvas& canvas, const StateTimelineArguments& args)
@@ -86,12 +123,22 @@ StateTimelinePlan PlanStateTimeline(Canvas& canvas, const StateTimelineArguments
         const Ticks last_end = args.end_time.value_or(args.history.LastChangeTime());
         std::size_t override_index = 0;
         int x0 = column(records.front().time);
+        // A long shift in a narrow window puts dozens of records in a column.
+        SameColumnTimes same_column = TimesInColumn(x0, s.left, s.Width(), args.t0, args.t1);
+        const auto move_to = [&](int x1) {
+            if (x1 != x0) {
+                x0 = x1;
+                same_column = TimesInColumn(x0, s.left, s.Width(), args.t0, args.t1);
+            }
+        };
         for (std::size_t i = 0; i < records.size(); ++i) {
             const StateRecord& record = records[i];
             const Ticks end = i + 1 < records.size() ? records[i + 1].time : last_end;
+            if (same_column.Contains(end))
+                continue;
             const int x1 = column(end);
             if (args.visible && (x1 < args.visible->left || args.visible->right < x0)) {
-                x0 = x1;
+                move_to(x1);
                 continue;
             }
             const Rect segment{x0, s.top, x1, s.bottom};
@@ -121,12 +168,12 @@ StateTimelinePlan PlanStateTimeline(Canvas& canvas, const StateTimelineArguments
                 labels.push_back(AsciiText(FormatDuration(duration / kTicksPerSecond)));
                 PlanLabelList(plan, canvas, segment, labels, kCellTextCentered, metrics);
             }
-            x0 = x1;
+            move_to(x1);
         }
     }
 
     if (args.axis)
-        plan.Append(PlanTimeAxis(s, *args.axis, args.t0, args.t1, args.axis_labels));
+        plan.Append(PlanTimeAxis(canvas, s, *args.axis, args.t0, args.t1, args.axis_labels));
     if (args.draw_frame && args.visible) {
         const Rect& v = *args.visible;
         const Point corners[] = {{v.left, v.bottom}, {v.left, v.top}, {v.right, v.top}, {v.right, v.bottom}};

@@ -2,6 +2,7 @@
 
 #include "foundation/calendar.h"
 #include "foundation/time_format.h"
+#include "monitoring/charts/axis_label_row.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,7 +66,7 @@ std::u16string AxisTimeText(Ticks t)
     return LocalText("%#I:%M:%S %p", t);
 }
 
-ChartPlan PlanTimeAxis(const Rect& s, const Rect& a, Ticks t0, Ticks t1, bool labels)
+ChartPlan PlanTimeAxis(Canvas& canvas, const Rect& s, const Rect& a, Ticks t0, Ticks t1, bool labels)
 {
     ChartPlan plan;
     if (t0 == t1)
@@ -91,18 +92,24 @@ ChartPlan PlanTimeAxis(const Rect& s, const Rect& a, Ticks t0, Ticks t1, bool la
     plan.Text(band, AxisDateText(lo), kAxisLine | DT_BOTTOM | DT_LEFT);
     plan.Text(band, AxisDateText(hi), kAxisLine | DT_BOTTOM | DT_RIGHT);
     const Rect columns{s.left, band.top, s.right, band.bottom};
-    plan.Text(columns, AxisTimeText(lo), kAxisLine | DT_TOP | DT_LEFT);
-    plan.Text(columns, AxisTimeText(hi), kAxisLine | DT_TOP | DT_RIGHT);
+    const std::u16string first = AxisTimeText(lo);
+    const std::u16string last = AxisTimeText(hi);
+    plan.Text(columns, first, kAxisLine | DT_TOP | DT_LEFT);
+    plan.Text(columns, last, kAxisLine | DT_TOP | DT_RIGHT);
+    AxisLabelRow row({s.left, SaturatingAdd(s.left, canvas.TextExtent(first).width)},
+                     {SaturatingSub(s.right, canvas.TextExtent(last).width), s.right}, canvas.TextExtent(u" ").width);
     for (std::size_t k = 0; k < marks.size(); ++k) {
         const Rect box{SaturatingSub(mark_x[k], width), band.top, SaturatingAdd(mark_x[k], width), band.bottom};
-        plan.Text(box, AxisTimeText(marks[k]), kAxisLine | DT_TOP | DT_CENTER);
+        std::u16string text = AxisTimeText(marks[k]);
+        if (row.Take(CenteredSpan(box.left, box.right, canvas.TextExtent(text).width)))
+            plan.Text(box, std::move(text), kAxisLine | DT_TOP | DT_CENTER);
     }
     return plan;
 }
 
 void DrawTimeAxis(Canvas& canvas, const Rect& s, const Rect& a, Ticks t0, Ticks t1, bool labels)
 {
-    PaintChartPlan(canvas, PlanTimeAxis(s, a, t0, t1, labels));
+    PaintChartPlan(canvas, PlanTimeAxis(canvas, s, a, t0, t1, labels));
 }
 
 }  // namespace ovra

@@ -31,9 +31,11 @@ std::u16string AxisTimeText(Ticks t);
 // - with `labels`, in A shrunk by A.height / 8 at top and bottom: the dates of
 //   lo and hi at its bottom left and bottom right; in that band narrowed to
 //   S's columns the times of lo and hi at its top left and top right, and
-//   each mark's time centred on its tick (in a box twice S's width); one line
-//   each, unclipped, in the caller's colours.
-ChartPlan PlanTimeAxis(const Rect& s, const Rect& a, Ticks t0, Ticks t1, bool labels);
+//   each mark's time centred on its tick (in a box twice S's width) where it
+//   clears its neighbours by a blank (AxisLabelRow; measured in the canvas's
+//   font); one line each, unclipped, in the caller's colours. A mark whose
+//   time is left out keeps its tick.
+ChartPlan PlanTimeAxis(Canvas& canvas, const Rect& s, const Rect& a, Ticks t0, Ticks t1, bool labels);
 
 // Dashboards that pass two flags pass the first as `labels`; the second
 // changes nothing.

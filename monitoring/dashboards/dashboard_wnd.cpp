@@ -2,7 +2,9 @@
 
 #include "monitoring/dashboards/dashboard.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdint>
@@ -22,7 +24,26 @@ bool CDashboardWnd::event(QEvent* event)
     if (event->type() == QEvent::Close && event->isAccepted()) {
         OnDestroy();
     }
+    if ((event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) && isWindow()) {
+        KeepModalDialogOnTop();
+    }
     return handled;
+}
+
+void CDashboardWnd::KeepModalDialogOnTop()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == this || isAncestorOf(modal)) {
+        return;
+    }
+    // After the window system has mapped or raised this window: raised now,
+    // the dialog would go under it again.
+    QTimer::singleShot(0, modal, [modal] {
+        if (modal->isVisible()) {
+            modal->raise();
+            modal->activateWindow();
+        }
+    });
 }
 
 void CDashboardWnd::OnDestroy()

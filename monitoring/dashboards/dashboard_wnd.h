@@ -49,6 +49,10 @@ protected:
 private:
     // The close was accepted: hands the window to m_onDestroy, which runs at most once.
     void OnDestroy();
+    // A dashboard shown or activated while a modal dialog of another window
+    // is open puts the dialog back above it, so the user's next click still
+    // reaches the dialog.
+    void KeepModalDialogOnTop();
 };
 
 }  // namespace ovra

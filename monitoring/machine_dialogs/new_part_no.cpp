@@ -62,7 +62,11 @@ CNewPartNo::CNewPartNo(QWidget* parent) : QDialog(parent)
     layout->addLayout(grid);
     layout->addWidget(buttons);
 
-    // The tab order of the template: the part number first.
+    // The tab order of the template: OK and Cancel, then the fields.
+    QWidget* ok = FindControl(this, 1);
+    QWidget* cancel = FindControl(this, 2);
+    setTabOrder(ok, cancel);
+    setTabOrder(cancel, part_number);
     setTabOrder(part_number, minimum);
     setTabOrder(minimum, maximum);
     setTabOrder(maximum, multiplier);
@@ -73,7 +77,9 @@ void CNewPartNo::setVisible(bool visible)
     if (visible && !initialized_) {
         initialized_ = true;
         DoDataExchange(true);
-        FindControl(this, kPartNumber)->setFocus();
+        // The focus goes where the dialog manager puts it: the template's
+        // first tab stop, OK, so that Enter confirms the caller's part number.
+        FindControl(this, 1)->setFocus();
     }
     QDialog::setVisible(visible);
 }

@@ -75,10 +75,11 @@ ShiftStartTexts ReadCurrentShiftStart(const std::filesystem::path& file)
         }
         if (first) {
             first = false;
-            const std::size_t comma = line.find(',');
-            if (comma != std::string::npos) {
-                texts.date = line.substr(0, comma);
-                texts.shift_start = std::string(*SecondField(line));
+            // A first line without a comma is all date, and the shift start
+            // keeps its default.
+            texts.date = line.substr(0, line.find(','));
+            if (const auto field = SecondField(line)) {
+                texts.shift_start = std::string(*field);
             }
         }
         // The servers may write the first cycle into the shift's first line.

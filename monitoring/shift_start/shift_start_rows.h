@@ -60,8 +60,9 @@ ShiftStartRow MakeShiftStartRow(std::string name, const ShiftStartTexts& texts);
 // before it is dropped). The first line gives the date (up to its first comma)
 // and the shift start (from there to the second comma or the end); the first
 // line that holds "_CON", the first line included, gives the cycle start
-// (between its first and second comma) and ends the reading. A line without a
-// comma gives no field and keeps the defaults.
+// (between its first and second comma) and ends the reading. A first line
+// without a comma is the date alone; a "_CON" line without one gives no cycle
+// start.
 ShiftStartTexts ReadCurrentShiftStart(const std::filesystem::path& file);
 
 // A ".MON" shift file, lines ending at LF, CR, CR LF or LF CR. The first line

@@ -6,6 +6,7 @@
 #include "shell/dashboard_hosting/dashboard_rotation_step.h"
 #include "platform/ui/message_box.h"
 
+#include <QApplication>
 #include <QSize>
 #include <QWidget>
 
@@ -116,6 +117,12 @@ bool DashboardLauncher::IsCommandEnabled(int command) const
 
 void DashboardLauncher::RotateDashboards(DashboardRotation& rotation)
 {
+    // A dashboard raised now would cover the dialog the user is answering
+    // and take the click meant for it: the rotation waits, and the step that
+    // fell due meanwhile is taken on the first tick after the dialog closes.
+    if (QApplication::activeModalWidget() != nullptr) {
+        return;
+    }
     DashboardRotation record = rotation;
     const RotationStep step =
         StepRotation(record, NowTicks(), [this](RotatingDashboard position) { return HasKind(position); });

@@ -52,7 +52,9 @@ public:
     // the application's record (written back whether or not it switched).
     // On a switch to another position every open dashboard of the five
     // kinds is hidden and the next one shown; one that was open already is
-    // shown maximised. Kinds this build lacks take no part.
+    // shown maximised. Kinds this build lacks take no part. While a modal
+    // dialog of the station is open nothing happens at all: the rotation
+    // goes on with the first call after it closes.
     void RotateDashboards(DashboardRotation& rotation);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "machines/registry/machine_specifier.h"
 #include "machines/states/machine_state_table.h"
+#include "monitoring/cells/cell_plan.h"
 #include "monitoring/charts/history_map.h"
 #include "platform/core/drawing/recording_canvas.h"
 #include "tests/monitoring/charts/chart_history.h"
@@ -64,6 +65,59 @@ TEST_F(StateTimeline, SegmentsBetweenTheRecordTimes)
     };
     EXPECT_EQ(planned.plan.Fills(), expected);
     EXPECT_EQ(Labels(Args(history)), (std::vector<std::u16string>{u"1:40", u"2:30", u"5:50", u"6:40"}));
+}
+
+// Many records to a column: every record's columns worked out one by one give
+// the segments the timeline draws, wherever a record falls against a column's
+// edge and whichever way the range runs.
+TEST_F(StateTimeline, DenseRecordsFillTheColumnsEachRecordReaches)
+{
+    const struct {
+        const char* name;
+        Ticks t0;
+        Ticks t1;
+        int width;
+        Ticks step;  // between records
+        Ticks first;
+    } cases[] = {
+        {"33 records a column", 0, 8 * 3600 * kSecond, 1500, 8 * 3600 * kSecond / 50'000, 0},
+        {"records on the columns' edges", 0, 1000 * kSecond, 100, kSecond, 0},
+        {"one tick either side of the edges", 0, 1000 * kSecond, 100, 10 * kSecond - 1, 1},
+        {"backward range", 8 * 3600 * kSecond, 0, 1500, 8 * 3600 * kSecond / 50'000, 0},
+        {"records before and after the range", 100 * kSecond, 200 * kSecond, 50, kSecond / 3, 50 * kSecond},
+        {"a range of a few ticks", 0, 7, 1500, 1, -3},
+        {"times near the end of the tick range", std::numeric_limits<Ticks>::max() - 1000 * kSecond,
+         std::numeric_limits<Ticks>::max(), 300, kSecond / 30, std::numeric_limits<Ticks>::max() - 1000 * kSecond},
+    };
+    for (const auto& c : cases) {
+        MachineHistory history;
+        Ticks t = c.first;
+        for (int n = 0; n < 20'000 && t <= std::max(c.t0, c.t1); ++n, t += c.step) {
+            const MachineStatus status = n % 3 == 0 ? MakeStatus(kSetupState) : n % 3 == 1 ? CycleOnStatus()
+                                                                                          : CycleOffStatus();
+            history.statuses.push_back({t, status, StateRecord::kNoCount, {}});
+        }
+        StateTimelineArguments args(history, table_);
+        args.t0 = c.t0;
+        args.t1 = c.t1;
+        args.end_time = std::max(c.t0, c.t1);
+        args.timeline = Rect{10, 0, 10 + c.width, 20};
+
+        std::vector<PlannedFill> expected;
+        const auto column = [&](Ticks time) { return ScaledColumn(10, c.width, PositionInRange(time, c.t0, c.t1), 1); };
+        for (std::size_t i = 0; i < history.statuses.size(); ++i) {
+            const Ticks end = i + 1 < history.statuses.size() ? history.statuses[i + 1].time : *args.end_time;
+            const int x0 = column(history.statuses[i].time);
+            const int x1 = column(end);
+            if (x0 < x1)
+                expected.push_back({{x0, 0, x1, 20}, table_.DefinitionFor(history.statuses[i].status).color});
+        }
+        // The first segment begins at the first record's column, and each
+        // later one where the one before it ended.
+        const std::vector<PlannedFill> fills = PlanStateTimeline(canvas_, args).plan.Fills();
+        ASSERT_FALSE(expected.empty()) << c.name;
+        EXPECT_EQ(fills, expected) << c.name;
+    }
 }
 
 TEST_F(StateTimeline, TheTimelineRectangle)

@@ -54,30 +54,61 @@ TEST(TimeAxis, StepsAndMarks)
 TEST(TimeAxis, TicksAndLocalLabels)
 {
     test::ScopedTimeZone zone(test::kCentralEuropeTz);  // UTC+1 in March
-    const Rect s{100, 0, 500, 10};
-    const Rect a{100, 40, 500, 120};  // ticks 10 px tall; the label band 50..110
+    const Rect s{100, 0, 700, 10};
+    const Rect a{100, 40, 700, 120};  // ticks 10 px tall; the label band 50..110
     const Ticks hi = kNineOhThree + 2 * kTicksPerHour;
+    RecordingCanvas canvas;  // 8 px a character: a time is 88 px wide
 
-    const ChartPlan plan = PlanTimeAxis(s, a, hi, kNineOhThree, true);  // either order
+    const ChartPlan plan = PlanTimeAxis(canvas, s, a, hi, kNineOhThree, true);  // either order
     std::vector<PlannedLine> expected_ticks;
-    for (int x : {100, 198, 298, 398, 500})
+    for (int x : {100, 248, 398, 548, 700})
         expected_ticks.push_back({{x, 50}, {x, 40}, std::nullopt});
     EXPECT_EQ(plan.Lines(), expected_ticks);
 
     constexpr TextFormat kLine = DT_SINGLELINE | DT_NOCLIP;
     const std::vector<PlannedText> expected_texts = {
-        {{100, 50, 500, 110}, u"5 Tue Mar 2024", kLine | DT_BOTTOM | DT_LEFT, std::nullopt, std::nullopt},
-        {{100, 50, 500, 110}, u"5 Tue Mar 2024", kLine | DT_BOTTOM | DT_RIGHT, std::nullopt, std::nullopt},
-        {{100, 50, 500, 110}, u"10:03:20 AM", kLine | DT_TOP | DT_LEFT, std::nullopt, std::nullopt},
-        {{100, 50, 500, 110}, u"12:03:20 PM", kLine | DT_TOP | DT_RIGHT, std::nullopt, std::nullopt},
-        {{-202, 50, 598, 110}, u"10:33:00 AM", kLine | DT_TOP | DT_CENTER, std::nullopt, std::nullopt},
-        {{-102, 50, 698, 110}, u"11:03:00 AM", kLine | DT_TOP | DT_CENTER, std::nullopt, std::nullopt},
-        {{-2, 50, 798, 110}, u"11:33:00 AM", kLine | DT_TOP | DT_CENTER, std::nullopt, std::nullopt},
+        {{100, 50, 700, 110}, u"5 Tue Mar 2024", kLine | DT_BOTTOM | DT_LEFT, std::nullopt, std::nullopt},
+        {{100, 50, 700, 110}, u"5 Tue Mar 2024", kLine | DT_BOTTOM | DT_RIGHT, std::nullopt, std::nullopt},
+        {{100, 50, 700, 110}, u"10:03:20 AM", kLine | DT_TOP | DT_LEFT, std::nullopt, std::nullopt},
+        {{100, 50, 700, 110}, u"12:03:20 PM", kLine | DT_TOP | DT_RIGHT, std::nullopt, std::nullopt},
+        {{-352, 50, 848, 110}, u"10:33:00 AM", kLine | DT_TOP | DT_CENTER, std::nullopt, std::nullopt},
+        {{-202, 50, 998, 110}, u"11:03:00 AM", kLine | DT_TOP | DT_CENTER, std::nullopt, std::nullopt},
+        {{-52, 50, 1148, 110}, u"11:33:00 AM", kLine | DT_TOP | DT_CENTER, std::nullopt, std::nullopt},
     };
     EXPECT_EQ(plan.Texts(), expected_texts);
 
-    EXPECT_TRUE(PlanTimeAxis(s, a, hi, kNineOhThree, false).Texts().empty());
-    EXPECT_TRUE(PlanTimeAxis(s, a, hi, hi, true).steps.empty()) << "t0 = t1 draws nothing";
+    EXPECT_TRUE(PlanTimeAxis(canvas, s, a, hi, kNineOhThree, false).Texts().empty());
+    EXPECT_TRUE(PlanTimeAxis(canvas, s, a, hi, hi, true).steps.empty()) << "t0 = t1 draws nothing";
+}
+
+TEST(TimeAxis, MarkTimesThatWouldRunIntoANeighbourAreLeftOutTheirTicksKept)
+{
+    test::ScopedTimeZone zone(test::kCentralEuropeTz);
+    const Ticks hi = kNineOhThree + 2 * kTicksPerHour;
+    const struct {
+        const char* name;
+        int right;       // S and A run from x = 100 to here
+        int char_width;  // the font: a time is 11 characters
+        std::vector<std::u16string> marks;
+    } cases[] = {
+        {"600 px, 88-px times: all three", 700, 8, {u"10:33:00 AM", u"11:03:00 AM", u"11:33:00 AM"}},
+        {"600 px, 132-px times: the outer two would touch the ends", 700, 12, {u"11:03:00 AM"}},
+        {"400 px, 88-px times: the outer two would touch the ends", 500, 8, {u"11:03:00 AM"}},
+        {"200 px: the two ends fill the line", 300, 8, {}},
+        {"40 px: the ends overlap each other and still stand", 140, 8, {}},
+    };
+    for (const auto& c : cases) {
+        RecordingCanvas canvas(RecordingCanvas::Metrics{c.char_width, 16, 13, true});
+        const ChartPlan plan = PlanTimeAxis(canvas, {100, 0, c.right, 10}, {100, 40, c.right, 120}, kNineOhThree, hi,
+                                            true);
+        EXPECT_EQ(plan.Lines().size(), 5u) << c.name << ": every mark keeps its tick";
+        std::vector<std::u16string> texts;
+        for (const PlannedText& text : plan.Texts())
+            texts.push_back(text.text);
+        std::vector<std::u16string> expected = {u"5 Tue Mar 2024", u"5 Tue Mar 2024", u"10:03:20 AM", u"12:03:20 PM"};
+        expected.insert(expected.end(), c.marks.begin(), c.marks.end());
+        EXPECT_EQ(texts, expected) << c.name;
+    }
 }
 
 TEST(TimeAxis, DatesBeforeMidnightLocalAndBefore1970)

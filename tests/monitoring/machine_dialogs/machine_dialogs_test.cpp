@@ -175,6 +175,30 @@ TEST_F(MachineDialogsTest, NewPartNumberShowsTheCallersTextsAndReturnsTheEditedO
     EXPECT_EQ(dialog.m_MinimumLabel, QStringLiteral("Min. Cyc. Time [min]:"));
 }
 
+TEST_F(MachineDialogsTest, NewPartNumberOpensOnOkWithTheTemplatesTabOrder)
+{
+    CNewPartNo dialog;
+    FillPartNumber(dialog);
+    QWidget* focused = nullptr;
+    std::vector<QWidget*> chain;
+    const int result = RunModal(dialog, {[&](QDialog& d) {
+                                    focused = d.focusWidget();
+                                    QWidget* next = FindControl(&d, 1);
+                                    for (int k = 0; k < 6; ++k, next = next->nextInFocusChain()) {
+                                        while (next->focusPolicy() == Qt::NoFocus)
+                                            next = next->nextInFocusChain();
+                                        chain.push_back(next);
+                                    }
+                                    d.reject();
+                                }});
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_EQ(focused, FindControl(&dialog, 1)) << "OK, the first tab stop, has the focus";
+    std::vector<QWidget*> expected;
+    for (int id : {1, 2, CNewPartNo::kPartNumber, CNewPartNo::kMinimum, CNewPartNo::kMaximum, CNewPartNo::kMultiplier})
+        expected.push_back(FindControl(&dialog, id));
+    EXPECT_EQ(chain, expected);
+}
+
 TEST_F(MachineDialogsTest, CancelledNewPartNumberKeepsTheCallersTexts)
 {
     CNewPartNo dialog;

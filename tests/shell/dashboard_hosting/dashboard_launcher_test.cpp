@@ -15,6 +15,9 @@
 #include "tests/support/ui/scripted_services.h"
 #include "tests/support/widget_suite.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -147,6 +150,52 @@ TEST_F(DashboardLauncherTest, ARotationOfTwoKindsAlternatesAndMaximisesTheOneOpe
     EXPECT_EQ(RotateAt(140), 3);
     EXPECT_TRUE(timeline->isMaximized());
     EXPECT_EQ(rotation_.last_switch, 140 * kSecond);
+}
+
+TEST_F(DashboardLauncherTest, TheRotationWaitsWhileAModalDialogIsOpen)
+{
+    rotation_.display_times[1] = 10 * kSecond;
+    rotation_.display_times[3] = 10 * kSecond;
+    QDialog dialog(&frame_);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+
+    EXPECT_EQ(RotateAt(100), -1) << "nothing shown yet, and nothing shown over the dialog";
+    EXPECT_TRUE(host_.Windows().empty());
+    dialog.hide();
+    EXPECT_EQ(RotateAt(101), 1);
+    const auto graph = Open<1>();
+    ASSERT_NE(graph, nullptr);
+
+    dialog.show();
+    EXPECT_EQ(RotateAt(111), 1) << "a switch fell due while the dialog was open";
+    EXPECT_EQ(RotateAt(130), 1);
+    EXPECT_EQ(Open<3>(), nullptr);
+    EXPECT_TRUE(graph->isVisible());
+    EXPECT_EQ(rotation_.last_switch, 101 * kSecond);
+    dialog.hide();
+    EXPECT_EQ(RotateAt(131), 3) << "the step resumes on the first tick after it closes";
+    EXPECT_TRUE(graph->isHidden());
+    EXPECT_EQ(rotation_.last_switch, 131 * kSecond);
+}
+
+TEST_F(DashboardLauncherTest, ADashboardShownUnderAModalDialogGivesTheDialogBackTheFocus)
+{
+    frame_.show();
+    QDialog dialog(&frame_);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, 5000));
+
+    launcher_.OnShowDashboardCommand(32950);  // as a command or the rotation would
+    const auto timeline = Open<3>();
+    ASSERT_NE(timeline, nullptr);
+    timeline->activateWindow();
+    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, 5000));
+    dialog.hide();
 }
 
 TEST_F(DashboardLauncherTest, AClockSetBackStopsTheRotationUntilItPassesTheLastSwitch)

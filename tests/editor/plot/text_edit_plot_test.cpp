@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -255,6 +256,8 @@ TEST_F(TextEditPlotTest, TheTruncatedNoticeFitsTheLegendColumnWhole)
         EXPECT_EQ(plot_->toolTip(), QStringLiteral("Plot truncated"));
     else
         EXPECT_EQ(notice.lines.join(QLatin1Char(' ')), QStringLiteral("Plot truncated"));
+    if (const char* out = std::getenv("OVRA_PLOT_NOTICE_PNG"))
+        plot_->grab().save(QString::fromUtf8(out));
 }
 
 TEST_F(TextEditPlotTest, TheNoticeBreaksAtBlanksAndElidesOnlyAWordWiderThanTheColumn)

@@ -13,10 +13,12 @@ struct BackplotColors {
     // One colour per tool in tool order. Empty when "PColors.sys" names no
     // tool colour: users of the list cope with that.
     std::vector<ColorRef> ToolColors = DefaultToolColors();
-    ColorRef UpperBackground = 0xFFFFFF;
-    ColorRef LowerBackground = 0x663300;
-    ColorRef Rapid = 0x7D7D7D;  // G00 moves
-    ColorRef Text = 0x0000FF;
+    // The first tool draws white, so the upper background is dark: a dark
+    // blue above a grey lower half, red rapids, white text.
+    ColorRef UpperBackground = 0x663300;
+    ColorRef LowerBackground = 0x7D7D7D;
+    ColorRef Rapid = 0x0000FF;  // G00 moves
+    ColorRef Text = 0xFFFFFF;
 
     // The fifteen colours a fresh set starts with, the first white.
     static std::vector<ColorRef> DefaultToolColors()

@@ -28,21 +28,16 @@ std::string MazakRecordFileText(std::string_view record)
         return {};
     std::string text;
     text.reserve(record.size() - first + 2);
-    bool lineEnded = false;
     for (const char raw : record.substr(first)) {
         const auto c = static_cast<unsigned char>(raw);
-        lineEnded = false;
         if (c == 0 || c == '\n') {
             text += "\r\n";
-            lineEnded = true;
         } else if (c == kMazakEtx) {
             text += '_';
         } else if (c >= 27) {
             text += raw;
         }
     }
-    if (!lineEnded)
-        text += "\r\n";
     return text;
 }
 

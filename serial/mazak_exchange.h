@@ -28,8 +28,9 @@ std::optional<std::string> MazakLineAnswer(std::string_view line);
 
 // A kept record as it goes to the receive file: from its first 'p' on, NUL
 // and LF end a line (CR LF), ETX becomes '_', other bytes below 27 are
-// dropped. A record that does not end a line itself gets CR LF, so records
-// never run together. Empty when the record holds no 'p'.
+// dropped. Only the control's own NUL or LF ends a line: a record sent
+// without one is continued by the next, as the control meant it. Empty when
+// the record holds no 'p'.
 std::string MazakRecordFileText(std::string_view record);
 
 }  // namespace ovra

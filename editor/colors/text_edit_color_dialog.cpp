@@ -97,8 +97,8 @@ void TextEditColorDialog::TakeColorsOn()
 
 void TextEditColorDialog::OnApply()
 {
-    // What the user sees in the dialog is what the editors show, the box included.
-    TakeColorsOn();
+    // The colours as chosen so far; the "Colors on" box is stored by OK
+    // alone, so Apply previews colours with the switch the dialog opened with.
     if (m_Apply)
         m_Apply(m_Colors);
 }

@@ -13,6 +13,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <utility>
 
 namespace ovra {
 
@@ -50,14 +51,39 @@ ButtonLook LookOf(int command)
     }
 }
 
-// The button's picture from the toolbar's bitmap strip when the program
-// has one (":/bitmaps/232.png", one 32 x 32 image a button).
+// The button's pictures from the toolbar's bitmap strips, one image a
+// button in toolbar order: large 232 (disabled 234) and small 235 (disabled
+// 236), each also drawn at twice the size for screens that scale by two
+// ("232_2x.png"). Empty when the program carries none.
 QIcon StripIcon(int image)
 {
-    static const QPixmap strip(QStringLiteral(":/bitmaps/232.png"));
-    if (strip.isNull() || (image + 1) * 32 > strip.width())
-        return {};
-    return QIcon(strip.copy(image * 32, 0, 32, 32));
+    struct Strip {
+        QPixmap pixmap;
+        QSize size;
+        QIcon::Mode mode;
+    };
+    static const std::vector<Strip> strips = [] {
+        std::vector<Strip> loaded;
+        const auto load = [&](int id, const char* suffix, QSize size, QIcon::Mode mode) {
+            loaded.push_back({QPixmap(QStringLiteral(":/bitmaps/%1%2.png").arg(id).arg(QLatin1String(suffix))), size,
+                              mode});
+        };
+        for (const auto& [suffix, scale] : {std::pair{"", 1}, std::pair{"_2x", 2}}) {
+            load(232, suffix, CToolBarHighColorPlot::kLargeImage * scale, QIcon::Normal);
+            load(234, suffix, CToolBarHighColorPlot::kLargeImage * scale, QIcon::Disabled);
+            load(235, suffix, CToolBarHighColorPlot::kSmallImage * scale, QIcon::Normal);
+            load(236, suffix, CToolBarHighColorPlot::kSmallImage * scale, QIcon::Disabled);
+        }
+        return loaded;
+    }();
+    QIcon icon;
+    for (const Strip& strip : strips) {
+        if (strip.pixmap.isNull() || (image + 1) * strip.size.width() > strip.pixmap.width())
+            continue;
+        icon.addPixmap(strip.pixmap.copy(image * strip.size.width(), 0, strip.size.width(), strip.size.height()),
+                       strip.mode);
+    }
+    return icon;
 }
 
 }  // namespace

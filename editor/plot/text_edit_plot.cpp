@@ -37,8 +37,8 @@ std::u16string SeriesLabel(SeriesKey key)
 
 }  // namespace
 
-TextEditPlot::TextEditPlot(TextEditDocument& document, QWidget* parent)
-    : QWidget(parent), m_Document(document), m_Interpreter(document, m_View)
+TextEditPlot::TextEditPlot(TextEditDocument& document, QWidget* parent, BackplotLimits limits)
+    : QWidget(parent), m_Document(document), m_Interpreter(document, m_View, limits)
 {
     setObjectName(QStringLiteral("TextEditPlot"));
     m_ChartFactory = [] { return std::make_unique<platform::PathChart>(); };
@@ -383,12 +383,17 @@ void TextEditPlot::ShowEditorPosition()
     if (m_EditView == nullptr)
         return;
     m_EditView->ScrollToPosition(m_Document.Caret());
+    // The status bar shows the active program's caret: a plot of a frame in
+    // the background leaves it alone.
+    const bool current = InCurrentFrame(m_EditView);
+    if (current)
+        m_EditView->ReportCaretPosition();
     if (!m_Animation.Playing) {
         m_EditView->update();
         // The editor becomes its frame's active view; a plot of a frame in
         // the background (a settings push rebuilds them all) must not bring
         // its frame forward.
-        if (InCurrentFrame(m_EditView))
+        if (current)
             m_EditView->setFocus();
     }
 }

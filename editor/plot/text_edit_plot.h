@@ -13,6 +13,7 @@
 #include "editor/backplot/plot_view_state.h"
 #include "editor/plot/plot_animation.h"
 #include "editor/plot/plot_legend.h"
+#include "editor/plot/plot_notice.h"
 #include "editor/plot/plot_timers.h"
 #include "nc/backplot_colors.h"
 #include "nc/text_edit_document.h"
@@ -42,7 +43,8 @@ public:
     using ChartFactory = std::function<std::unique_ptr<platform::PathChartOperations>()>;
 
     // The document outlives the pane (the child frame destroys the pane first).
-    explicit TextEditPlot(TextEditDocument& document, QWidget* parent = nullptr);
+    // Tests lower the limits to reach the truncated path with a short program.
+    explicit TextEditPlot(TextEditDocument& document, QWidget* parent = nullptr, BackplotLimits limits = {});
     ~TextEditPlot() override;
 
     // --- set-up (tests; the frame leaves the defaults) ---
@@ -120,6 +122,11 @@ public:
     QWidget* ChartWidget() const { return m_ChartWidget; }
     QCheckBox* LegendButton(int index) const { return m_LegendButtons.at(static_cast<std::size_t>(index)); }
     const PlotTimers& Timers() const { return *m_Timers; }
+    // The lines of "Plot truncated" in the legend column; none while the
+    // whole path is drawn.
+    const PlotNotice& TruncatedNotice() const { return m_TruncatedNotice; }
+    // The chart's width; the legend column takes the rest of the pane.
+    int ChartWidth() const { return m_LegendLayout.chartWidth; }
 
     // TextEditDocumentObserver: the text changed, repaint.
     void OnUpdate(const TextEditDocument& document) override;
@@ -152,6 +159,7 @@ private:
     PlotAnimation m_Animation;
     PlotLegend m_Legend;
     LegendLayout m_LegendLayout;
+    PlotNotice m_TruncatedNotice;
     std::array<QCheckBox*, kLegendBoxCount> m_LegendButtons{};   // children
     std::vector<SeriesKey> m_VisibleSeries;
     std::vector<SeriesKey> m_ChartSeries;

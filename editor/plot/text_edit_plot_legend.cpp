@@ -42,6 +42,13 @@ void TextEditPlot::UpdateLegend()
     }
     if (m_ChartWidget != nullptr)
         m_ChartWidget->setGeometry(0, 0, m_LegendLayout.chartWidth, height());
+
+    // The column right of the chart is narrow: the notice wraps to fit it.
+    const QString truncated = QString::fromLatin1(PlotTruncatedText);
+    m_TruncatedNotice = ShowsChart() && m_Interpreter.Truncated()
+                            ? WrapPlotNotice(truncated, metrics, std::max(width() - m_LegendLayout.chartWidth - 4, 1))
+                            : PlotNotice{};
+    setToolTip(m_TruncatedNotice.elided ? truncated : QString());
 }
 
 void TextEditPlot::resizeEvent(QResizeEvent*)
@@ -66,11 +73,15 @@ void TextEditPlot::paintEvent(QPaintEvent*)
         painter.setPen(Qt::black);
         painter.drawRect(swatch.adjusted(0, 0, -1, -1));
     }
-    if (m_Interpreter.Truncated()) {
+    if (!m_TruncatedNotice.lines.isEmpty()) {
         painter.setPen(palette().color(QPalette::WindowText));
         const QFontMetrics metrics(font());
-        painter.drawText(QPoint(m_LegendLayout.chartWidth + 2, height() - metrics.descent() - 2),
-                         QString::fromLatin1(PlotTruncatedText));
+        // The last line sits at the bottom, the others above it.
+        int baseline = height() - metrics.descent() - 2;
+        for (auto line = m_TruncatedNotice.lines.crbegin(); line != m_TruncatedNotice.lines.crend(); ++line) {
+            painter.drawText(QPoint(m_LegendLayout.chartWidth + 2, baseline), *line);
+            baseline -= metrics.lineSpacing();
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/print/print_info.h"
 #include "editor/view/text_edit_view.h"
+#include "nc/text_edit_document.h"
 #include "platform/ui/drawing/qt_canvas.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/print_service.h"
@@ -78,6 +79,9 @@ bool PrintEditViewReporting(TextEditView& view, QPrinter& printer, PrintInfo& in
 
 bool RunPrintCommand(TextEditView& view, QPrinter& printer, PrintCommand command)
 {
+    // Without a dialog to ask, a selection is what the user means to print,
+    // as the print dialog presets it.
+    const bool selection = view.GetDocument().HasSelection();
     PrintInfo info;
     switch (command) {
     case PrintCommand::kPrint:
@@ -85,12 +89,14 @@ bool RunPrintCommand(TextEditView& view, QPrinter& printer, PrintCommand command
             return false;
         return PrintEditViewReporting(view, printer, info);
     case PrintCommand::kPrintDirect:
+        info.selection_available = info.print_selection = selection;
         return PrintEditViewReporting(view, printer, info);
     case PrintCommand::kPreview:
         CurrentService<PrintService>().ShowPreview(
             printer,
-            [&view](QPrinter& target) {
+            [&view, selection](QPrinter& target) {
                 PrintInfo preview;
+                preview.selection_available = preview.print_selection = selection;
                 PrintEditView(view, target, preview);
             },
             &view);

@@ -28,8 +28,8 @@ bool PrintEditViewReporting(TextEditView& view, QPrinter& printer, PrintInfo& in
 // The framework's print commands on an editor view.
 enum class PrintCommand {
     kPrint,        // 57607: the print dialog (the selection preset when there is one), then the pages
-    kPrintDirect,  // 57608: every line on `printer` as it is set, no dialog
-    kPreview,      // 57609: the pages in the preview window
+    kPrintDirect,  // 57608: on `printer` as it is set, no dialog: the selected lines, or every line
+    kPreview,      // 57609: the pages in the preview window, of the selected lines or every line
 };
 // True when pages went to the printer (the preview: when it was shown).
 bool RunPrintCommand(TextEditView& view, QPrinter& printer, PrintCommand command);

@@ -115,6 +115,9 @@ public:
     bool EnsureVisible(const TextPosition& position);
     // Puts the position's line half a page below the top, its column in view.
     void ScrollToPosition(const TextPosition& position);
+    // Puts the document's caret on the status bar, as a caret move does; for
+    // moves made from outside the view (the backplot).
+    void ReportCaretPosition() const;
     // Both bars' ranges from the text and the window; may pull m_TopLine and
     // m_HorzOffset back into them. Every paint does it too.
     void UpdateScrollBars();

@@ -156,9 +156,9 @@ void TextEditView::OnReplace()
     const TextPosition hi = std::max(document_.Anchor(), document_.Caret());
     dialog.m_SelectionStart = lo;
     dialog.m_SelectionEnd = hi;
-    // The whole file unless the selection spans lines: a selection within
-    // one line is most likely the text to replace, not the place.
-    dialog.m_Scope = lo.line == hi.line ? 1 : 0;
+    // Any selection is the place to replace in, one within a line also the
+    // text: Replace All then never reaches past what the user marked.
+    dialog.m_Scope = lo == hi ? 1 : 0;
     dialog.exec();
     if (dialog.m_Scope == 0) {
         RunEdit(

@@ -102,6 +102,11 @@ void TextEditView::PlaceCaret(const TextPosition& position, bool gray)
         caret_shown_ = box.Width() > 0 && ((m_HasFocus && !m_DragOver) || (m_DragOver && gray));
     });
     RepaintCaret();   // where it is now
+    ReportCaretPosition();
+}
+
+void TextEditView::ReportCaretPosition() const
+{
     const TextPosition caret = document_.Caret();
     if (EditorHost* host = CurrentEditorHost())
         host->ShowCaretPosition(caret.line, caret.column);

@@ -1,6 +1,8 @@
 #include "platform/ui/file_dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <utility>
@@ -9,11 +11,28 @@ namespace ovra {
 
 namespace {
 
+// The folder itself when it exists, else its nearest existing parent. Qt
+// takes a start folder that does not exist for a file name: the dialog
+// would open elsewhere with that name typed in.
+QString NearestExistingFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return folder;
+    QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    while (!QFileInfo(path).isDir()) {
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            return {};
+        path = parent;
+    }
+    return path;
+}
+
 class QtFileDialogService final : public FileDialogService {
 public:
     QStringList Run(const FileDialogRequest& request) override
     {
-        QFileDialog dialog(request.parent, request.title, request.folder);
+        QFileDialog dialog(request.parent, request.title, NearestExistingFolder(request.folder));
         switch (request.mode) {
         case FileDialogMode::Open:
             dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -73,6 +73,8 @@ Items EditItems()
             Separator(),
             Item("&Renumber", editor_command::kRenumber),
             Item("Remove &Blocknumbers", editor_command::kRemoveBlockNumbers),
+            Item("&Modify (+/*)", editor_command::kModifyValues),
+            Item("R&otate (X->Y->Z)", editor_command::kRotate),
             Item("M&in/Max", editor_command::kProperties),
             Item("C&ycle time", editor_command::kCycleTime)};
 }
@@ -170,13 +172,24 @@ const std::vector<MenuDefinition>& MenuWithDocuments()
 
 namespace {
 
-// An editor command carries its status-bar prompt, "<status>\n<tooltip>".
+// The station's own commands that carry a status-bar prompt.
+const char* FramePrompt(int command)
+{
+    switch (command) {
+    case command_id::kEditorColors: return "Set editor colors";
+    default: return "";
+    }
+}
+
+// A command's status-bar prompt, "<status>\n<tooltip>": an editor command's
+// from its table, a frame command's from FramePrompt.
 void ApplyEditorPrompt(QAction& action, int command)
 {
     const EditorCommandInfo* info = FindEditorCommand(command);
-    if (info == nullptr || *info->prompt == '\0')
+    const char* text = info != nullptr ? info->prompt : FramePrompt(command);
+    if (*text == '\0')
         return;
-    const QString prompt = QString::fromUtf8(info->prompt);
+    const QString prompt = QString::fromUtf8(text);
     const qsizetype newline = prompt.indexOf(QLatin1Char('\n'));
     action.setStatusTip(prompt.left(newline));
     if (newline >= 0)

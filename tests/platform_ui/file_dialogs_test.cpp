@@ -1,7 +1,12 @@
 #include "platform/ui/file_dialogs.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/ui/modal_dialog_runner.h"
 #include "tests/support/ui/qt_application.h"
 #include "tests/support/ui/scripted_services.h"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -123,6 +128,33 @@ TEST_F(FileDialogs, TheFileDialogAsksForWhatItWasBuiltWith)
     EXPECT_EQ(second.file_name, QStringLiteral("O1234"));
     EXPECT_TRUE(second.confirm_overwrite);
     EXPECT_EQ(dialogs.Requests()[2].mode, FileDialogMode::Open);
+}
+
+TEST_F(FileDialogs, AStartFolderThatDoesNotExistOpensItsNearestParentWithTheNameEmpty)
+{
+    test::TempDir dir;
+    const QString existing = QDir(QString::fromStdString(dir.Path().string())).canonicalPath();
+    const QString missing = existing + QStringLiteral("/_OvraDNC/programs");
+    for (const FileDialogMode mode : {FileDialogMode::OpenMany, FileDialogMode::Folder}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        test::ScriptedModalDialogs dialogs;
+        QString shown_folder;
+        QString typed_name = QStringLiteral("(no name field)");
+        dialogs.Expect({[&](QDialog& d) {
+            auto* file_dialog = qobject_cast<QFileDialog*>(&d);
+            ASSERT_NE(file_dialog, nullptr);
+            shown_folder = file_dialog->directory().canonicalPath();
+            if (const auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                typed_name = name->text();
+            d.reject();
+        }});
+        FileDialogRequest request;
+        request.mode = mode;
+        request.folder = missing;
+        EXPECT_TRUE(FileDialogService::Default().Run(request).isEmpty());
+        EXPECT_EQ(shown_folder, existing);
+        EXPECT_EQ(typed_name, QString());
+    }
 }
 
 }  // namespace

@@ -366,6 +366,7 @@ TEST(ReceiveHeidenhain, ABlockThatCannotBeWrittenIsRefused)
 
 TEST(ReceiveMazak, AnswersEachRequestAndKeepsRecordsOneAndTwo)
 {
+    using namespace std::string_literals;
     struct Case {
         const char* what;
         std::string bytes;
@@ -373,15 +374,17 @@ TEST(ReceiveMazak, AnswersEachRequestAndKeepsRecordsOneAndTwo)
         std::string file;
     };
     const Case cases[] = {
-        {"record 1 kept", "p1\x02" "abc\x03\x04", "p00\x04", "p1abc_\r\n"},
-        {"record 2 kept, answered p02", "p2\x02xy\x03\x04", "p02\x04", "p2xy_\r\n"},
+        {"record 1 kept, NUL ends its line", "p1\x02" "abc\x03\0\x04"s, "p00\x04", "p1abc_\r\n"},
+        {"record 2 kept, answered p02", "p2\x02xy\x03\0\x04"s, "p02\x04", "p2xy_\r\n"},
         {"record 9 dropped", "p9\x02zz\x03\x04", "p00\x04", ""},
         {"record A dropped", "pA\x04", "p00\x04", ""},
         {"q request", "q\x04", "q00\x04", ""},
-        {"a record ending in LF gets no second line end", "p1ab\n\x04", "p00\x04", "p1ab\r\n"},
-        {"bit 7 cleared", "\xF0\xB1\x82" "a\x83\x84", "p00\x04", "p1a_\r\n"},
-        {"two records never run together", "p1\x02" "a\x03\x04p1\x02" "b\x03\x04", "p00\x04p00\x04",
-         "p1a_\r\np1b_\r\n"},
+        {"LF ends a line", "p1ab\n\x04", "p00\x04", "p1ab\r\n"},
+        {"NUL and LF inside a record end lines there", "p1a\0b\nc\x04"s, "p00\x04", "p1a\r\nb\r\nc"},
+        {"no line end of its own: none added", "p1\x02" "abc\x03\x04", "p00\x04", "p1abc_"},
+        {"bit 7 cleared", "\xF0\xB1\x82" "a\x83\x80\x84", "p00\x04", "p1a_\r\n"},
+        {"a record without a line end is continued by the next",
+         "p1\x02" "a\x03\x04p1\x02" "b\x03\0\x04"s, "p00\x04p00\x04", "p1a_p1b_\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -401,7 +404,7 @@ TEST(ReceiveMazak, AnOverlongRecordIsNotAcknowledged)
     rig.Feed("p1\x02" + std::string(1100, 'X') + "\x03\x04");
     EXPECT_EQ(rig.TakeWritten(), "");
     EXPECT_EQ(rig.report.LastStatus(), "Mazak record too long");
-    rig.Feed("p1\x02ok\x03\x04");
+    rig.Feed("p1\x02ok\x03\n\x04");
     EXPECT_EQ(rig.TakeWritten(), "p00\x04");
     EXPECT_EQ(rig.File(), "p1ok_\r\n");
 }
@@ -433,7 +436,7 @@ TEST(ReceiveMazak, TheDelaySpacesHandledBytesOnTheClockWithoutLosingAny)
     }
     // 11 bytes: 1 + 4 handled so far, the remaining 6 at 6 ms each take 4 ticks.
     EXPECT_EQ(ticks, 4);
-    EXPECT_EQ(rig.File(), "p1abcdef_\r\n");
+    EXPECT_EQ(rig.File(), "p1abcdef_");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -354,15 +355,30 @@ bool IsPlainLatin1(std::u16string_view text)
 }
 
 // Text in a fixed-pitch font without underline or strike-out, all of it
-// printable Latin-1 (NC programs, the editor's lines): each unit's glyph is
-// looked up and placed at the sum of the advances before it, which is what
-// shaping gives for such text, at a fraction of its cost and with no cache
-// entry for every new number. False when the font lacks a glyph: then the
-// text is shaped, with fallback fonts.
+// printable Latin-1 (NC programs, the editor's lines), as GDI draws it:
+// each unit's glyph in a cell of the font's whole-pixel character width.
+// A fractional advance (7.8 pixels) would let a long piece drift from the
+// columns that callers count in whole cells, so the same characters would
+// stand elsewhere when drawn in one piece than in several (a block-skip
+// remainder against the words it is made of). False when the font lacks a
+// glyph: then the text is shaped, with fallback fonts.
+bool IsPlainFixedPitch(const ResolvedFont& font, std::u16string_view text)
+{
+    return font.text_metrics.fixed_pitch && !font.qt_font.underline() && !font.qt_font.strikeOut() &&
+           IsPlainLatin1(text);
+}
+
+// The whole-pixel cell of a fixed-pitch font: the character width its
+// metrics report, which the editor's columns count in.
+int FixedPitchCell(const ResolvedFont& font)
+{
+    return std::max(font.text_metrics.average_char_width, 1);
+}
+
 bool DrawPlainFixedPitch(QtCanvasDevice& device, ResolvedFont& font, QPoint at, std::u16string_view text, int width,
                          const CanvasState& state)
 {
-    if (!font.text_metrics.fixed_pitch || font.qt_font.underline() || font.qt_font.strikeOut() || !IsPlainLatin1(text))
+    if (!IsPlainFixedPitch(font, text))
         return false;
     if (!font.raw)
         font.raw = QRawFont::fromFont(font.qt_font);
@@ -373,13 +389,13 @@ bool DrawPlainFixedPitch(QtCanvasDevice& device, ResolvedFont& font, QPoint at, 
     const QList<quint32> glyphs = font.raw->glyphIndexesForString(string);
     if (glyphs.size() != string.size() || std::find(glyphs.begin(), glyphs.end(), 0u) != glyphs.end())
         return false;
-    const QList<QPointF> advances = font.raw->advancesForGlyphIndexes(glyphs);
+    const int cell = FixedPitchCell(font);
     QList<QPointF> positions;
     positions.reserve(glyphs.size());
     qreal x = 0;
-    for (const QPointF& advance : advances) {
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
         positions.push_back(QPointF(x, 0));
-        x += advance.x();
+        x += cell;
     }
     if (state.background_mode == BackgroundMode::kOpaque) {
         device.painter.fillRect(QRect(at.x(), at.y(), width >= 0 ? width : qRound(x), font.text_metrics.height),
@@ -421,7 +437,11 @@ void QtCanvas::DoTextRun(Point origin, std::u16string_view text, int width)
 
 int QtCanvas::DoTextWidth(std::u16string_view text)
 {
-    return ShapeText(*ResolveFont(*device_, state_.font).shaped, text).width;
+    ResolvedFont& font = ResolveFont(*device_, state_.font);
+    if (IsPlainFixedPitch(font, text))
+        return static_cast<int>(std::min<std::size_t>(text.size() * static_cast<std::size_t>(FixedPitchCell(font)),
+                                                      static_cast<std::size_t>(std::numeric_limits<int>::max())));
+    return ShapeText(*font.shaped, text).width;
 }
 
 TextMetrics QtCanvas::DoTextMetrics()

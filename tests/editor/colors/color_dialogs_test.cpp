@@ -110,7 +110,7 @@ TEST_F(ColorDialogsTest, EditorDefaultsRestoreEveryColourAndColoursOnWhileACance
     EXPECT_EQ(dialog.m_Colors, EditorColors{});
 }
 
-TEST_F(ColorDialogsTest, ApplyHandsOverTheDialogsColoursWithTheBoxAsShownAndAnInvalidChoiceIsIgnored)
+TEST_F(ColorDialogsTest, ApplyHandsOverTheChosenColoursOnlyOkTakesTheBoxAndAnInvalidChoiceIsIgnored)
 {
     std::vector<EditorColors> applied;
     test::ScriptedColorDialogs chooser;
@@ -123,12 +123,14 @@ TEST_F(ColorDialogsTest, ApplyHandsOverTheDialogsColoursWithTheBoxAsShownAndAnIn
         test::SetChecked(d, TextEditColorDialog::kColorsOn, false);
         test::ClickControl(d, TextEditColorDialog::kApply);
         EXPECT_TRUE(d.isVisible()) << "Apply leaves the dialog open";
-        test::PressCancel(d);
+        test::PressOk(d);
     }});
-    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_EQ(result, QDialog::Accepted);
     ASSERT_EQ(applied.size(), 1u);
     EXPECT_EQ(applied[0].Background, 0xFF0000u);
-    EXPECT_EQ(applied[0].ColorsOn, 0);
+    EXPECT_EQ(applied[0].ColorsOn, 1) << "the box is not Apply's";
+    EXPECT_EQ(dialog.m_Colors.Background, 0xFF0000u);
+    EXPECT_EQ(dialog.m_Colors.ColorsOn, 0) << "OK stores it";
 }
 
 // The backplot dialog's rows: button, swatch.
@@ -198,13 +200,16 @@ TEST_F(ColorDialogsTest, BackplotDefaultsShowTheDefaultSetAndToolsBeyondTheFifte
 
     result = test::RunModal(dialog, {[&](QDialog& d) {
         test::ClickControl(d, TextEditBackplotColorDialog::kDefaults);
-        const BackplotColors defaults;
-        EXPECT_EQ(Sample(d, kSingleRows[0].swatch), defaults.UpperBackground);
-        EXPECT_EQ(Sample(d, kSingleRows[1].swatch), defaults.LowerBackground);
-        EXPECT_EQ(Sample(d, kSingleRows[2].swatch), defaults.Rapid);
-        EXPECT_EQ(Sample(d, kSingleRows[3].swatch), defaults.Text);
+        // The literal set, not the struct's own: white tool paths on a dark
+        // upper background, red rapids, white text.
+        EXPECT_EQ(Sample(d, kSingleRows[0].swatch), 0x663300u) << "upper background";
+        EXPECT_EQ(Sample(d, kSingleRows[1].swatch), 0x7D7D7Du) << "lower background";
+        EXPECT_EQ(Sample(d, kSingleRows[2].swatch), 0x0000FFu) << "G00";
+        EXPECT_EQ(Sample(d, kSingleRows[3].swatch), 0xFFFFFFu) << "text";
+        const ColorRef tools[] = {0xFFFFFF, 0x00FFFF, 0xFFFF00, 0x00FF00, 0x008080, 0x800080, 0x000080, 0x808000,
+                                  0x808080, 0x00FF80, 0x8000FF, 0x0080FF, 0x80FF00, 0xFF8000, 0xFF0080};
         for (std::size_t i = 0; i < std::size(kToolRows); ++i)
-            EXPECT_EQ(Sample(d, kToolRows[i].swatch), defaults.ToolColors[i]) << kToolRows[i].button;
+            EXPECT_EQ(Sample(d, kToolRows[i].swatch), tools[i]) << kToolRows[i].button;
         test::PressCancel(d);
     }});
     EXPECT_EQ(result, QDialog::Rejected);

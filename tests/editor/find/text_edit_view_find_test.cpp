@@ -425,19 +425,41 @@ TEST_F(ViewReplaceTest, ReplaceAllInTheSelectionKeepsItsRange)
     EXPECT_EQ(Selection(document_), "0:2-1:11");
 }
 
-TEST_F(ViewReplaceTest, ASelectionWithinALineIsTheTextAndTheScopeIsTheWholeFile)
+TEST_F(ViewReplaceTest, ASelectionWithinALineIsTheTextAndTheScope)
 {
-    SetText("G1 X1\nG1 X1");
+    SetText("G1 X1\nG1 X1 X1");
     document_.SetAnchor({1, 3, -1});
     document_.SetCaret({1, 5, -1});
     test::ScriptedModalDialogs dialogs;
     test::ScriptedMessageBoxes boxes;
-    boxes.Answer(DialogResult::Yes);
     dialogs.Expect({[&](QDialog& d) {
         EXPECT_EQ(ControlText(FindControl(&d, TextEditReplaceDialog::kFindText)), "X1");
+        EXPECT_TRUE(IsChecked(d, TextEditReplaceDialog::kSelection));
+        EXPECT_FALSE(IsChecked(d, TextEditReplaceDialog::kWholeFile));
+        EXPECT_TRUE(IsDefault(d, TextEditReplaceDialog::kReplaceAll));
+        test::TypeText(d, TextEditReplaceDialog::kReplaceText, "X2");
+        test::ClickControl(d, TextEditReplaceDialog::kReplaceAll);
+        test::PressCancel(d);
+    }});
+    view_.HandleCommand(id::kReplace);
+    EXPECT_EQ(boxes.Texts(), (std::vector<QString>{"1 occurrence replaced."}));
+    EXPECT_EQ(Text(document_), "G1 X1\nG1 X2 X1") << "only the selected X1";
+    EXPECT_EQ(ReplaceDialog().m_Scope, 0);
+    EXPECT_EQ(Selection(document_), "1:3-1:5");
+}
+
+TEST_F(ViewReplaceTest, WithoutASelectionTheScopeIsTheWholeFileAndFindNextTheDefault)
+{
+    SetText("G1 X1\nG1 X1");
+    document_.MoveTo({1, 5, -1});   // past the last match
+    test::ScriptedModalDialogs dialogs;
+    test::ScriptedMessageBoxes boxes;
+    boxes.Answer(DialogResult::Yes);
+    dialogs.Expect({[&](QDialog& d) {
         EXPECT_TRUE(IsChecked(d, TextEditReplaceDialog::kWholeFile));
-        EXPECT_TRUE(IsEnabled(d, TextEditReplaceDialog::kSelection));
-        EXPECT_TRUE(IsEnabled(d, TextEditReplaceDialog::kFindNext));
+        EXPECT_FALSE(IsEnabled(d, TextEditReplaceDialog::kSelection));
+        EXPECT_TRUE(IsDefault(d, TextEditReplaceDialog::kFindNext));
+        test::TypeText(d, TextEditReplaceDialog::kFindText, "X1");
         test::ClickControl(d, TextEditReplaceDialog::kFindNext);
         EXPECT_EQ(Selection(document_), "0:3-0:5") << "wrapped to the top";
         // Editing the find text disables Replace until the next search.

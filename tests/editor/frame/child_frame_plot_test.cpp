@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QIcon>
+#include <QImage>
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QPointer>
@@ -21,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace ovra {
 namespace {
@@ -193,6 +197,34 @@ TEST_F(ChildFramePlotTest, SmallButtonsPutTheNarrowListAtTheTopOfTheRow)
         EXPECT_EQ(combo.y(), c.top) << c.small;
         EXPECT_EQ(frame.PlotToolbar()->widgetForAction(frame.PlotToolbar()->ButtonAction(plot_id::kPlay))->size(), c.button);
         EXPECT_TRUE(frame.PlotToolbar()->isVisible());
+    }
+}
+
+TEST_F(ChildFramePlotTest, EveryToolbarButtonHasItsOwnPictureAtBothSizesAndBothScales)
+{
+    CToolBarHighColorPlot toolbar;
+    std::vector<QImage> seen;
+    const std::vector<int>& layout = CToolBarHighColorPlot::ButtonLayout();
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        const int command = layout[i];
+        if (command == 0 || static_cast<int>(i) == CToolBarHighColorPlot::kComboButtonIndex)
+            continue;
+        const QIcon icon = toolbar.ButtonAction(command)->icon();
+        ASSERT_FALSE(icon.isNull()) << command;
+        // Drawn for each size and scale, not scaled from another.
+        for (const QSize size : {CToolBarHighColorPlot::kLargeImage, CToolBarHighColorPlot::kLargeImage * 2,
+                                 CToolBarHighColorPlot::kSmallImage, CToolBarHighColorPlot::kSmallImage * 2}) {
+            EXPECT_TRUE(icon.availableSizes().contains(size)) << command << " " << size.width();
+            EXPECT_TRUE(icon.availableSizes(QIcon::Disabled).contains(size)) << command << " " << size.width();
+        }
+        const QImage picture = icon.pixmap(CToolBarHighColorPlot::kLargeImage).toImage();
+        int inked = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                inked += qAlpha(picture.pixel(x, y)) > 128;
+        EXPECT_GT(inked, 40) << command << ": a picture, not a blank";
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), picture), seen.end()) << command << ": its own picture";
+        seen.push_back(picture);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "editor/host/editor_host.h"
 #include "editor/plot/plot_command_ids.h"
 #include "editor/plot/plot_scale.h"
 #include "editor/plot/text_edit_plot.h"
@@ -7,12 +8,19 @@
 #include "tests/nc/document_test_support.h"
 #include "tests/support/ui/qt_application.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ovra {
 namespace {
@@ -223,6 +231,94 @@ TEST_F(TextEditPlotTest, PointClickPutsTheCaretAtTheStartOfItsBlockThroughTheSer
         plot_->OnChartPointClicked(series, point);
         EXPECT_EQ(document_.Caret(), (TextPosition{1, 0, -1}));
     }
+}
+
+TEST_F(TextEditPlotTest, TheTruncatedNoticeFitsTheLegendColumnWhole)
+{
+    test::SetText(document_, PlotFeedProgram());
+    plot_ = std::make_unique<TextEditPlot>(document_, nullptr, BackplotLimits{.maxSlots = 10});
+    plot_->SetChartFactory([this] { return std::make_unique<test::RecordingChart>(chart_); });
+    auto timers = std::make_unique<test::FakePlotTimers>();
+    timers_ = timers.get();
+    plot_->SetTimers(std::move(timers));
+    plot_->resize(400, 300);
+    EXPECT_TRUE(plot_->TruncatedNotice().lines.isEmpty()) << "no chart yet";
+    Show2D();
+    ASSERT_TRUE(plot_->Interpreter().Truncated());
+
+    const PlotNotice& notice = plot_->TruncatedNotice();
+    const QFontMetrics metrics(plot_->font());
+    const int column = plot_->width() - plot_->ChartWidth();
+    ASSERT_FALSE(notice.lines.isEmpty());
+    for (const QString& line : notice.lines)
+        EXPECT_LE(metrics.horizontalAdvance(line) + 2, column) << line.toStdString();
+    if (notice.elided)
+        EXPECT_EQ(plot_->toolTip(), QStringLiteral("Plot truncated"));
+    else
+        EXPECT_EQ(notice.lines.join(QLatin1Char(' ')), QStringLiteral("Plot truncated"));
+    if (const char* out = std::getenv("OVRA_PLOT_NOTICE_PNG"))
+        plot_->grab().save(QString::fromUtf8(out));
+}
+
+TEST_F(TextEditPlotTest, TheNoticeBreaksAtBlanksAndElidesOnlyAWordWiderThanTheColumn)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QString text = QStringLiteral("Plot truncated");
+    const int whole = metrics.horizontalAdvance(text);
+    const int longest = metrics.horizontalAdvance(QStringLiteral("truncated"));
+
+    PlotNotice wide = WrapPlotNotice(text, metrics, whole);
+    EXPECT_EQ(wide.lines, QStringList{text});
+    EXPECT_FALSE(wide.elided);
+
+    PlotNotice narrow = WrapPlotNotice(text, metrics, longest);
+    EXPECT_EQ(narrow.lines, (QStringList{QStringLiteral("Plot"), QStringLiteral("truncated")}));
+    EXPECT_FALSE(narrow.elided);
+
+    PlotNotice tiny = WrapPlotNotice(text, metrics, longest - 1);
+    ASSERT_EQ(tiny.lines.size(), 2);
+    EXPECT_TRUE(tiny.elided);
+    EXPECT_LE(metrics.horizontalAdvance(tiny.lines[1]), longest - 1);
+}
+
+// The status bar's caret pane, as the host is told it.
+class CaretPaneHost final : public EditorHost {
+public:
+    void ScrollAllEditorViews(int) override {}
+    void BroadcastVScroll(TextEditView*, int) override {}
+    void ShowCaretPosition(std::size_t line, std::size_t column) override { shown.emplace_back(line, column); }
+    TextEditDocument* GetActiveEditorDocument() override { return nullptr; }
+    void EndCompare() override {}
+    TextEditDocument* OpenEditorDocument(const std::filesystem::path&, int) override { return nullptr; }
+    std::vector<std::pair<std::size_t, std::size_t>> shown;
+};
+
+TEST_F(TextEditPlotTest, TheStatusBarFollowsTheCaretThePlotMoves)
+{
+    CaretPaneHost host;
+    ScopedEditorHost scoped(&host);
+    Open(PlotFeedProgram());
+    Show2D();
+    using Shown = std::pair<std::size_t, std::size_t>;
+
+    document_.MoveTo({5, 3, -1});
+    ASSERT_TRUE(Run(plot_id::kPlay));
+    ASSERT_TRUE(timers_->Tick(kPlayTimer));
+    ASSERT_EQ(CaretLine(), 8u);
+    ASSERT_FALSE(host.shown.empty());
+    EXPECT_EQ(host.shown.back(), Shown(8, 0)) << "while playing";
+    ASSERT_TRUE(Run(plot_id::kPause));
+
+    ASSERT_TRUE(Run(plot_id::kGoToEnd));
+    ASSERT_TRUE(timers_->Tick(kSingleTickTimer));
+    EXPECT_EQ(host.shown.back(), Shown(25, 0)) << "a step";
+
+    const std::vector<SeriesKey>& series = plot_->ChartSeries();
+    const auto tool = std::find(series.begin(), series.end(), SeriesKey{1});
+    ASSERT_NE(tool, series.end());
+    plot_->OnChartPointClicked(static_cast<int>(tool - series.begin()), 5);
+    EXPECT_NE(CaretLine(), 25u);
+    EXPECT_EQ(host.shown.back(), Shown(CaretLine(), 0)) << "a click on the path";
 }
 
 TEST_F(TextEditPlotTest, PlaneChangesKeepTheZoomAndTheLathePlaneMirrorsBelowTheAxis)

@@ -317,5 +317,39 @@ TEST_F(PrintToDeviceTest, APrinterThatWillNotStartPrintsNothing)
     EXPECT_TRUE(view_.m_PrintPieces.empty());
 }
 
+TEST_F(PrintToDeviceTest, EveryPrintCommandPrintsASelectionAlone)
+{
+    test::ScriptedPrintService service(dir_.Path());
+    const int whole = [&] {
+        PrintInfo info;
+        PrintEditView(view_, printer_, info);
+        return info.max_page;
+    }();
+    ASSERT_GT(whole, 1);
+
+    // Lines 5 to 8: one page whichever way they print.
+    document_.SetAnchor({4, 0, -1});
+    document_.SetCaret({7, 3, -1});
+
+    service.Answer({.print = true, .selection = true});
+    ASSERT_TRUE(RunPrintCommand(view_, printer_, PrintCommand::kPrint));
+    ASSERT_EQ(service.Requests().size(), 1u);
+    EXPECT_TRUE(service.Requests()[0].selection_available);
+    EXPECT_TRUE(service.Requests()[0].selection_chosen) << "preset";
+    EXPECT_EQ(test::CountPdfPages(service.OutputOf("")), 1);
+
+    printer_.setOutputFileName(QString::fromStdString((dir_.Path() / "direct.pdf").string()));
+    ASSERT_TRUE(RunPrintCommand(view_, printer_, PrintCommand::kPrintDirect));
+    EXPECT_EQ(test::CountPdfPages(dir_.Path() / "direct.pdf"), 1);
+
+    ASSERT_TRUE(RunPrintCommand(view_, printer_, PrintCommand::kPreview));
+    EXPECT_EQ(service.PreviewPages(), std::vector<int>{1});
+
+    // No selection: every line again.
+    document_.MoveTo({4, 0, -1});
+    ASSERT_TRUE(RunPrintCommand(view_, printer_, PrintCommand::kPreview));
+    EXPECT_EQ(service.PreviewPages(), (std::vector<int>{1, whole}));
+}
+
 }  // namespace
 }  // namespace ovra

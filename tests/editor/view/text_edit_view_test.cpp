@@ -2,6 +2,7 @@
 #include "editor/view/text_edit_view_geometry.h"
 #include "nc/text_edit_document.h"
 #include "platform/core/drawing/recording_canvas.h"
+#include "platform/ui/color_conversion.h"
 #include "platform/ui/drawing/canvas_widget.h"
 #include "platform/ui/window_message.h"
 #include "tests/support/ui/qt_application.h"
@@ -283,6 +284,68 @@ TEST_F(TextEditViewTest, ColouredPiecesLandAtTheirColumns)
         column += call.text.size();
     }
     EXPECT_EQ(drawn, u"G1(ABC D)X5M3");
+}
+
+TEST_F(TextEditViewTest, TheBlockSkipSlashLandsAtItsOwnColumn)
+{
+    RecordingCanvas measure;
+    TextEditViewGeometry geometry(measure, document_, false);
+    const int x0 = geometry.MarginWidth();
+    for (const std::u16string line : {u"/N20 G0 X1", u"N10 G1 X5 /M01", u"G1/X5 Y2", u"X1\t/M0", u"(A)/B"}) {
+        SCOPED_TRACE(std::string(line.begin(), line.end()));
+        SetText(document_, line);
+        view_.m_BlockSkip = true;
+        RecordingCanvas canvas;
+        Paint(canvas);
+        const std::size_t slash = line.find(u'/');
+        bool found = false;
+        for (const CanvasCall& call : TextOuts(canvas)) {
+            if (call.text.empty() || call.text.front() != u'/')
+                continue;
+            found = true;
+            EXPECT_EQ(call.rect.left, x0 + geometry.ColumnX({0, slash, -1}));
+            EXPECT_EQ(call.text, line.substr(slash));
+            EXPECT_EQ(call.state.text_color, view_.m_Colors.Comment);
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
+// Where anything is drawn in the text area's top left, whatever its colour.
+std::vector<bool> InkOf(const QImage& image, QRgb background)
+{
+    std::vector<bool> ink;
+    for (int y = 0; y < std::min(image.height(), 100); ++y)
+        for (int x = 0; x < std::min(image.width(), 300); ++x)
+            ink.push_back(image.pixel(x, y) != background);
+    return ink;
+}
+
+TEST_F(TextEditViewTest, BlockSkipChangesTheColoursOfALineNotWhereItsCharactersStand)
+{
+    // One colour for every kind: the two pictures may differ only where the
+    // characters are drawn in other places.
+    EditorColors colors;
+    for (ColorRef* field : {&colors.FCode, &colors.SCode, &colors.GCode, &colors.MCode, &colors.BlockNumber,
+                            &colors.TCode, &colors.XI, &colors.YJ, &colors.ZK, &colors.Comment, &colors.Rest})
+        *field = colors.Foreground;
+    view_.m_Colors = colors;
+    view_.m_ShowLineNumbers = false;
+    view_.ApplySettings();
+    SetText(document_, u"N10 G1 X5 /M01\n/N20 G0 X1\nG1/X5 Y2\nN30 (A/B) /X1");
+    std::vector<QImage> pictures;
+    for (const bool skip : {false, true}) {
+        view_.m_BlockSkip = skip;
+        view_.update();
+        test::ProcessPendingEvents();
+        pictures.push_back(view_.grab().toImage());
+    }
+    const QRgb background = ToQColor(colors.Background).rgb();
+    EXPECT_TRUE(InkOf(pictures[0], background) == InkOf(pictures[1], background));
+    if (const char* out = std::getenv("OVRA_BLOCK_SKIP_PNG")) {
+        pictures[0].save(QString::fromUtf8(out) + QStringLiteral("-off.png"));
+        pictures[1].save(QString::fromUtf8(out) + QStringLiteral("-on.png"));
+    }
 }
 
 TEST_F(TextEditViewTest, SelectionInvertsWholeLinesWithHalfACharacterForTheBreak)

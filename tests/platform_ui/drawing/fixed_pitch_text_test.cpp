@@ -1,6 +1,8 @@
 // Plain Latin-1 text in a fixed-pitch font is drawn from glyphs looked up
-// one a unit, without shaping: it must look as the painter's own drawText
-// of the same text does. Compared on the same machine, so any font passes.
+// one a unit, without shaping, each in a cell of the font's whole-pixel
+// character width: it must look as the painter's own drawText of each
+// character at its cell does, and proportional text as the painter's text.
+// Compared on the same machine, so any font passes.
 #include "platform/ui/drawing/canvas_widget.h"
 #include "platform/ui/drawing/font_maker.h"
 #include "tests/support/ui/qt_application.h"
@@ -40,10 +42,17 @@ TEST_F(FixedPitchText, LooksAsThePaintersOwnText)
             {
                 QPainter painter(&painter_image);
                 const QFont qt_font = MakeQFont(font, 96);
+                const QFontMetrics metrics(qt_font);
                 painter.setFont(qt_font);
                 painter.setPen(Qt::black);
-                painter.drawText(4, 5 + QFontMetrics(qt_font).ascent(),
-                                 QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+                const QString string = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+                if (fixed) {
+                    for (qsizetype i = 0; i < string.size(); ++i)
+                        painter.drawText(4 + static_cast<int>(i) * metrics.averageCharWidth(), 5 + metrics.ascent(),
+                                         string.mid(i, 1));
+                } else {
+                    painter.drawText(4, 5 + metrics.ascent(), string);
+                }
             }
             int differing = 0;
             int inked = 0;

@@ -292,7 +292,7 @@ TEST_F(SerialWindowsThreads, MazakReceptionAnswersEachRequestAndStaysOpen)
     peer.Send("p9\x02zz\x03\x04q\x04");
     ASSERT_TRUE(TickUntil([&] { return peer.ReceivedCount() >= 12; }));
     EXPECT_EQ(peer.Received(), "p00\x04p00\x04q00\x04");
-    EXPECT_EQ(test::TempDir::ReadFile(file), "p1G1 X1_\r\n");
+    EXPECT_EQ(test::TempDir::ReadFile(file), "p1G1 X1_") << "no line end of its own, none added";
     EXPECT_TRUE(window && window->isVisible());
 }
 

@@ -12,8 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace ovra {
 namespace {
@@ -213,34 +217,53 @@ TEST(SerialSessionPty, HeidenhainTransmitToAControl)
     EXPECT_EQ(report.percents.back(), 100);
 }
 
+// A Mazak receive window's session on the port: each request sent, its answer
+// awaited; what the peer got back.
+std::string ReceiveMazak(const std::filesystem::path& file,
+                         const std::vector<std::pair<std::string, std::string>>& exchanges)
+{
+    PtyPeer peer(kPort);
+    const SerialSetup setup = MakeSetup(XonMazak);
+    auto line = OpenPort(setup);
+    EXPECT_TRUE(line);
+    if (!line)
+        return {};
+    RecordingReport report;
+    ReceiveSession session(setup, file, *line, report);
+    session.Start();
+    std::string expected;
+    for (const auto& [request, answer] : exchanges) {
+        peer.Send(request);
+        expected += answer;
+        EXPECT_TRUE(TickUntil(session, [&] { return peer.ReceivedCount() >= expected.size(); }));
+    }
+    EXPECT_EQ(peer.Received(), expected);
+    return peer.Received();
+}
+
+TEST(SerialSessionPty, MazakRecordsEndLinesOnlyWhereTheControlEndsThem)
+{
+    TempDir dir;
+    const auto file = dir.Path() / "mazak.txt";
+    ReceiveMazak(file, {{std::string("p1\x02G01\x03\x04"), "p00\x04"},
+                        {std::string("p1\x02 X5.\x03\0\x04", 10), "p00\x04"},
+                        {std::string("p1\x02" "a\0b\x03\x04", 8), "p00\x04"}});
+    EXPECT_EQ(TempDir::ReadFile(file), "p1G01_p1 X5._\r\np1a\r\nb_");
+}
+
 TEST(SerialSessionPty, MazakProgramReceivedAndSentBack)
 {
     TempDir dir;
     const auto file = dir.Path() / "mazak.txt";
-    {
-        PtyPeer peer(kPort);
-        const SerialSetup setup = MakeSetup(XonMazak);
-        auto line = OpenPort(setup);
-        ASSERT_TRUE(line);
-        RecordingReport report;
-        ReceiveSession session(setup, file, *line, report);
-        session.Start();
-        std::string expected;
-        const std::vector<std::pair<std::string, std::string>> exchanges = {
-            {"q\x04", "q00\x04"},
-            {"p9\x04", "p00\x04"},
-            {"p1\x02" "abc\x03\x04", "p00\x04"},
-            {"p1\x02" "G01 X5.\x03\x04", "p00\x04"},
-            {"p2\x02" "END\x03\x04", "p02\x04"},
-        };
-        for (const auto& [request, answer] : exchanges) {
-            peer.Send(request);
-            expected += answer;
-            ASSERT_TRUE(TickUntil(session, [&] { return peer.ReceivedCount() >= expected.size(); }));
-        }
-        EXPECT_EQ(peer.Received(), expected);
-        EXPECT_EQ(TempDir::ReadFile(file), "p1abc_\r\np1G01 X5._\r\np2END_\r\n");
-    }
+    // Each record ends its line with NUL or LF, as the control sends them.
+    ReceiveMazak(file, {
+                           {"q\x04", "q00\x04"},
+                           {"p9\x04", "p00\x04"},
+                           {std::string("p1\x02" "abc\x03\0\x04", 9), "p00\x04"},
+                           {"p1\x02" "G01 X5.\x03\n\x04", "p00\x04"},
+                           {std::string("p2\x02" "END\x03\0\x04", 9), "p02\x04"},
+                       });
+    EXPECT_EQ(TempDir::ReadFile(file), "p1abc_\r\np1G01 X5._\r\np2END_\r\n");
 
     PtyPeer peer(kPort);
     const SerialSetup setup = MakeSetup(XonMazak);

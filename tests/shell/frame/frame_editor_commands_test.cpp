@@ -6,14 +6,17 @@
 #include "editor/view/text_edit_view.h"
 #include "nc/text_edit_document.h"
 #include "platform/ui/drawing/canvas_widget.h"
+#include "shell/frame/frame_command_ids.h"
 #include "shell/frame/frame_command_map.h"
 #include "shell/main_frame.h"
 #include "shell/ovradnc_app.h"
 #include "tests/shell/startup/serve_events.h"
 #include "tests/shell/startup/station_start.h"
+#include "tests/support/ui/modal_dialog_runner.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QDialog>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -73,6 +76,8 @@ TEST_F(FrameEditorCommands, EditMenuCarriesTheViewsCommandsWithTheirKeysAndPromp
         {id::kPreviousBookmark, "Shift+F2", "Go to the previous bookmark", "Previous Bookmark"},
         {id::kRenumber, "", "Insert 'N' blocknumbers in each line", "Renumber"},
         {id::kRemoveBlockNumbers, "", "Remove 'N' blocknumbers from each line", "Remove blocknumber"},
+        {id::kModifyValues, "", "Add, divide, multiply an address value", "Modify"},
+        {id::kRotate, "", "Rotate X, Y, Z axes", "Rotate"},
     };
     for (const auto& c : cases) {
         QAction* action = frame.Commands().Find(c.command);
@@ -81,6 +86,8 @@ TEST_F(FrameEditorCommands, EditMenuCarriesTheViewsCommandsWithTheirKeysAndPromp
         EXPECT_EQ(action->statusTip().toStdString(), c.status) << c.command;
         EXPECT_EQ(action->toolTip().toStdString(), c.tooltip) << c.command;
     }
+    // Settings > Colors > Edit... carries its prompt too.
+    EXPECT_EQ(frame.Commands().Find(command_id::kEditorColors)->statusTip(), QStringLiteral("Set editor colors"));
 }
 
 TEST_F(FrameEditorCommands, EditMenuEndsWithTheProgramToolsAfterASeparator)
@@ -94,18 +101,33 @@ TEST_F(FrameEditorCommands, EditMenuEndsWithTheProgramToolsAfterASeparator)
         if (action->text() == QStringLiteral("&Edit"))
             edit = action->menu();
     ASSERT_NE(edit, nullptr);
-    const QList<QAction*> items = edit->actions();
-    ASSERT_GE(items.size(), 5);
-    const QList<QAction*> tools = items.mid(items.size() - 5);
-    EXPECT_TRUE(tools[0]->isSeparator());
     const std::vector<std::pair<int, const char*>> expected = {{id::kRenumber, "&Renumber"},
                                                                {id::kRemoveBlockNumbers, "Remove &Blocknumbers"},
+                                                               {id::kModifyValues, "&Modify (+/*)"},
+                                                               {id::kRotate, "R&otate (X->Y->Z)"},
                                                                {id::kProperties, "M&in/Max"},
                                                                {id::kCycleTime, "C&ycle time"}};
+    const QList<QAction*> items = edit->actions();
+    const auto count = static_cast<qsizetype>(expected.size());
+    ASSERT_GE(items.size(), count + 1);
+    const QList<QAction*> tools = items.mid(items.size() - count - 1);
+    EXPECT_TRUE(tools[0]->isSeparator());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(tools[static_cast<qsizetype>(i) + 1], frame.Commands().Find(expected[i].first)) << i;
         EXPECT_EQ(tools[static_cast<qsizetype>(i) + 1]->text().toStdString(), expected[i].second) << i;
     }
+
+    // The two value tools open their dialogs on the active program.
+    frame.UpdateCommandStates();
+    test::ScriptedModalDialogs dialogs;
+    dialogs.Expect({[](QDialog& d) { d.reject(); }});
+    dialogs.Expect({[](QDialog& d) { d.reject(); }});
+    for (const int command : {id::kModifyValues, id::kRotate}) {
+        QAction* action = frame.Commands().Find(command);
+        ASSERT_TRUE(action->isEnabled()) << command;
+        action->trigger();
+    }
+    EXPECT_EQ(dialogs.Titles(), (std::vector<QString>{QStringLiteral("Modify Values"), QStringLiteral("Rotate")}));
 }
 
 TEST_F(FrameEditorCommands, KeysReachTheActiveViewOnlyWhileTheirCommandIsEnabled)

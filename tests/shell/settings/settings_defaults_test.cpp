@@ -28,7 +28,7 @@ TEST_F(SettingsDefaults, TheColourSetsHoldTheirTables)
               (std::vector<ColorRef>{0xFFFFFF, 0x00FFFF, 0xFFFF00, 0x00FF00, 0x008080, 0x800080, 0x000080, 0x808000,
                                      0x808080, 0x00FF80, 0x8000FF, 0x0080FF, 0x80FF00, 0xFF8000, 0xFF0080}));
     EXPECT_EQ(std::vector<ColorRef>({b.UpperBackground, b.LowerBackground, b.Rapid, b.Text}),
-              std::vector<ColorRef>({0xFFFFFF, 0x663300, 0x7D7D7D, 0x0000FF}));
+              std::vector<ColorRef>({0x663300, 0x7D7D7D, 0x0000FF, 0xFFFFFF}));
     EXPECT_EQ(BackplotColors{}.ToolColors.size(), 15u);
     EXPECT_EQ(BackplotColors{}.ToolColors.front(), 0xFFFFFFu);
 

@@ -112,7 +112,7 @@ TEST(SettingsFileFormats, BackplotColorsTakeLineOneOnlyWhenNothingFollowsTheRapi
         ColorRef rapid;
         std::vector<ColorRef> tools;
     };
-    const ColorRef kDefaultRapid = 0x7D7D7D;
+    const ColorRef kDefaultRapid = 0x0000FF;
     const Case cases[] = {
         {"255 X", "255 X\r\n1\r\n2\r\n3\r\n4\r\n", kDefaultRapid, {4}},
         {"a blank after the colour", "255 \n1\n2\n3\n", kDefaultRapid, {}},

@@ -112,7 +112,7 @@ TEST_F(SettingsWriters, TheDefaultsAreWrittenInTheirFormats)
               "1\r\n32768\r\n32768\r\n255\r\n10485760\r\n8421440\r\n4194432\r\n64\r\n10485760\r\n16711808\r\n160\r\n"
               "0\r\n16777215\r\n12632256\r\n16744512\r\n");
     EXPECT_EQ(ReadSetup("PColors.sys"),
-              "8224125\r\n6697728\r\n16777215\r\n255\r\n16777215\r\n65535\r\n16776960\r\n65280\r\n32896\r\n"
+              "255\r\n8224125\r\n6697728\r\n16777215\r\n16777215\r\n65535\r\n16776960\r\n65280\r\n32896\r\n"
               "8388736\r\n128\r\n8421376\r\n8421504\r\n65408\r\n8388863\r\n33023\r\n8453888\r\n16744448\r\n"
               "16711808\r\n");
     const std::string folder = (dir_.Path() / "_OvraDNC").string();

@@ -59,7 +59,7 @@ TEST_F(StartUpFiles, TwoServersAndEverySettingsFile)
     editor.ColorsOn = 0, editor.Comment = 255, editor.BlockNumber = 65280;
     EXPECT_EQ(settings_.editor_colors, editor);
 
-    EXPECT_EQ(settings_.backplot_colors, (BackplotColors{{4}, 2, 1, 0x7D7D7D, 3}));
+    EXPECT_EQ(settings_.backplot_colors, (BackplotColors{{4}, 2, 1, 0x0000FF, 3}));
 
     EXPECT_EQ(settings_.EditorDefaultFolder, "/mnt/programs");
     EXPECT_EQ(settings_.editor_options.Print.BottomMargin, 0.5f);

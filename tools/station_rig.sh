@@ -18,12 +18,26 @@ rig_pids=()
 rig_station=""
 rig_folder=""
 
+# Ends one process of ours: asked first, then, when it still runs after 10 s
+# (a station logging out of its servers), made to.
+rig_end() {
+  local pid="$1"
+  kill "$pid" 2>/dev/null || return 0
+  for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  return 0
+}
+
 rig_stop() {
   local pid
-  [ -n "$rig_station" ] && kill "$rig_station" 2>/dev/null && wait "$rig_station" 2>/dev/null
+  [ -n "$rig_station" ] && rig_end "$rig_station"
   rig_station=""
   for pid in "${rig_pids[@]}"; do
-    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+    rig_end "$pid"
   done
   rig_pids=()
   [ -n "$rig_folder" ] && rm -rf "$rig_folder"

@@ -6,7 +6,8 @@
 // group and channel in order, the fixture's first department, a board online,
 // a cycle running since an hour ago). --churn SECONDS makes one machine after
 // the other change state every that many seconds: a history entry is added
-// and the change pushed, as a busy shop does. For soak and idle runs by hand.
+// and the change pushed, as a busy shop does. A station that connects is told
+// the generated machines' shift. For soak and idle runs by hand.
 #include "tests/support/fake_server/fake_ovradnc_server.h"
 
 #include <charconv>
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
     }
     try {
         ovra::JsonValue fixture = ovra::test::FakeOvradncServer::LoadFixture(argv[1]);
+        const std::string fixture_department = fixture.Member("depts").At(0).Member("name").AsString("");
         if (machines) {
             ReplaceMachines(fixture, *machines);
         }
@@ -116,9 +118,21 @@ int main(int argc, char** argv) {
         std::signal(SIGINT, OnSignal);
         std::signal(SIGTERM, OnSignal);
         const unsigned churned = machines.value_or(0);
+        const std::string department = fixture_department;
+        std::size_t greeted = 0;
         auto next_change = std::chrono::steady_clock::now() + std::chrono::seconds(churn_seconds);
         for (unsigned change = 0; g_stop == 0;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            // A station that opens its WebSocket (its first message) learns
+            // each generated machine's shift, as a server tells it when a
+            // shift begins.
+            if (churned > 0 && !department.empty() &&
+                server.WaitForWebsocketMessages(greeted + 1, std::chrono::milliseconds(0))) {
+                ++greeted;
+                for (unsigned index = 0; index < churned; ++index) {
+                    server.PushShiftChange(MachineName(index), department);
+                }
+            }
             if (churn_seconds == 0 || churned == 0 || std::chrono::steady_clock::now() < next_change) {
                 continue;
             }

@@ -11,7 +11,10 @@
 // (b) One one-second tick with all 2,048 machines changed: 2,048 PostEvents,
 //     then every open dashboard's ProcessEvents and repaint, against the floor
 //     of locking each machine once plus (a)'s floor for each open window.
-//     Target: under 100 ms with every dashboard window open.
+//     Target: under 100 ms with every dashboard window open. The shift
+//     dashboards' tick also reloads the shift data of server 0's machines,
+//     whose two earlier shifts have ".MON" files: against the floor of
+//     stating and reading those 256 files once. Target: within 3x.
 //
 // (c) The all-machines display: its 500 ms rebuild of the 128 tiles of server
 //     0 against the floor of locking those machines and copying their names,
@@ -48,7 +51,9 @@
 #include "platform/ui/drawing/font_maker.h"
 #include "platform/ui/drawing/system_colors_service.h"
 #include "remote/dashboard_settings.h"
+#include "machines/config/server_folders.h"
 #include "ratio_reporter.h"
+#include "shift_file_text.h"
 
 #include <QApplication>
 #include <QImage>
@@ -60,6 +65,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -69,6 +75,10 @@
 #include <string>
 #include <variant>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -127,6 +137,7 @@ struct Station {
     DashboardSettingsGuard settings;
     DashboardRegistry dashboards;
     ManualClock clock{At(5, 11)};
+    std::vector<std::filesystem::path> shift_files;  // the earlier shifts' of server 0
 };
 
 Station& TheStation()
@@ -182,6 +193,20 @@ Station& TheStation()
             }
         }
         std::ofstream(s->folder / "_SETUP" / "MonList.sys", std::ios::binary) << list;
+
+        // The two shifts before the running one, filed under their start
+        // day: 14:00 and 22:00 of the 4th, 2,000 lines each.
+        const std::filesystem::path month = ServerMonitoringFolder(*s->paths, 0) / "2024-03";
+        std::filesystem::create_directories(month);
+        const std::string afternoon = bench::ShiftFileText(4, 14, 2000);
+        const std::string night = bench::ShiftFileText(4, 22, 2000);
+        for (unsigned index = 0; index < kMachinesPerServer; ++index) {
+            for (const auto& [shift, text] : {std::pair{2, &afternoon}, std::pair{3, &night}}) {
+                s->shift_files.push_back(month / fmt::format("Mar04_MCH 0-{}_SHIFT{}.MON", index + 1, shift));
+                std::ofstream(s->shift_files.back(), std::ios::binary) << *text;
+            }
+        }
+        std::filesystem::last_write_time(month, std::filesystem::last_write_time(month) - std::chrono::hours(1));
         s->settings.Update([](DashboardSettings& settings) {
             settings.show_job_number = true;
             settings.oee.decimal_places = 1;
@@ -525,6 +550,28 @@ void BM_ShiftDashboardTick(benchmark::State& state)
 }
 BENCHMARK(BM_ShiftDashboardTick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What a tick's shift load cannot do without: state each earlier shift's
+// file and read it once.
+void BM_ShiftDashboardTickFloor(benchmark::State& state)
+{
+    Station& s = TheStation();
+    std::string bytes;
+    for (auto _ : state) {
+        for (const auto& path : s.shift_files) {
+            struct stat info {};
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || ::fstat(fd, &info) != 0) {
+                state.SkipWithError("a shift file is missing");
+                break;
+            }
+            bytes.resize(static_cast<std::size_t>(info.st_size));
+            benchmark::DoNotOptimize(::read(fd, bytes.data(), bytes.size()));
+            ::close(fd);
+        }
+    }
+}
+BENCHMARK(BM_ShiftDashboardTickFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // (c) The all-machines display, 800 x 600 of client: every tile shows.
 CMchDisp* OpenMachineDisplay()
 {
@@ -689,6 +736,10 @@ int main(int argc, char** argv)
                "BM_DetailedFloor/32/real_time", "target <= 2");
     PrintRatio(reporter, "(b) one-second tick, 2,048 machines changed, 1 dashboard open", "BM_Tick/real_time",
                "BM_TickFloor/real_time", "target: under 100 ms");
+    PrintRatio(reporter, "(b) Detailed Graph tick with its shift load", "BM_ShiftDashboardTick/0/real_time",
+               "BM_ShiftDashboardTickFloor/real_time", "target <= 3");
+    PrintRatio(reporter, "(b) Detailed Timeline tick with its shift load", "BM_ShiftDashboardTick/1/real_time",
+               "BM_ShiftDashboardTickFloor/real_time", "target <= 3");
     PrintRatio(reporter, "(c) all-machines display rebuild, 128 machines", "BM_MachineDisplayRebuild/real_time",
                "BM_MachineDisplayRebuildFloor/real_time", "target <= 2");
     PrintRatio(reporter, "(c) all-machines display repaint, 800 x 600", "BM_MachineDisplayRepaint/real_time",

@@ -215,6 +215,31 @@ void BM_ReadFile(benchmark::State& state)
 }
 BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond);
 
+// A short file, as the fuzz target and a shift just begun give: the reader's
+// own costs show. Arg 1 adds what each reader once paid first, a zero-filled
+// buffer of 256 KiB, for the comparison.
+void BM_ReadShortFile(benchmark::State& state)
+{
+    static const std::filesystem::path path = [] {
+        auto short_path = std::filesystem::temp_directory_path() / "ovra_monitoring_short_bench.MON";
+        std::ofstream(short_path, std::ios::binary) << ShiftText().substr(0, 2000);
+        return short_path;
+    }();
+    const ovra::MachineStateTable table;
+    for (auto _ : state) {
+        if (state.range(0) == 1) {
+            std::vector<char> zeroed(256 * 1024);
+            benchmark::DoNotOptimize(zeroed.data());
+        }
+        ovra::MachineHistory history;
+        ovra::MachineStateTable copy = table;
+        if (!ovra::ReadMonitoringFile(path, Inputs(), copy, history))
+            state.SkipWithError("the short file cannot be read");
+        benchmark::DoNotOptimize(history);
+    }
+}
+BENCHMARK(BM_ReadShortFile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv)

@@ -5,6 +5,11 @@
 // least any pass must do without keeping parses: read those 256 files into
 // memory and copy the 128 live histories. Target: the following passes under
 // 20 ms.
+//
+// With OVRA_COUNT_CALLS set it runs no benchmark but one following pass over
+// the 81 machines a supervisor lists, a quarter of them with no morning file,
+// between two marker calls that bench/shift_load_calls.sh finds in an strace
+// of it: the file-system calls of one second's load.
 #include "foundation/app_path_configuration.h"
 #include "foundation/calendar.h"
 #include "machines/history/machine_history.h"
@@ -14,6 +19,7 @@
 #include "monitoring/goals/shift_data_load.h"
 #include "monitoring/goals/shift_goal_rows.h"
 #include "ratio_reporter.h"
+#include "shift_file_text.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -53,32 +59,6 @@ MachineStatus Production(std::uint8_t cycle)
     return s;
 }
 
-// 2,000 lines of one shift: cycles of 25 s every 30 s with an override
-// report on each cycle start and, every 50 cycles, a stop with a comment.
-std::string ShiftFile(int day, int first_hour)
-{
-    std::string text;
-    int second = 0;
-    const auto stamp = [&](int at) {
-        const int hour = first_hour + at / 3600;
-        return fmt::format("03/{:02}/24,{:02}:{:02}:{:02},", day + hour / 24, hour % 24, at / 60 % 60, at % 60);
-    };
-    text += stamp(0) + "_SH_START\n";
-    text += stamp(0) + "_PARTNO:BRACKET-7,25,25,_IDEAL;1;1;0;0\n";
-    for (int line = 2; line < kFileLines - 1; line += 2) {
-        if (line % 100 == 0) {
-            text += stamp(second) + "NO OPERATOR,\"waiting for material, saw cell 4\"\n";
-            text += stamp(second + 20) + "_COFF\n";
-        } else {
-            text += stamp(second) + "_CON:F95,100,,BRACKET-7\n";
-            text += stamp(second + 25) + "_COFF\n";
-        }
-        second += 30;
-    }
-    text += stamp(second) + "_SH_END\n";
-    return text;
-}
-
 struct Station {
     std::filesystem::path folder;
     std::unique_ptr<AppPathConfiguration> paths;
@@ -108,8 +88,8 @@ Station& TheStation()
                    Shift{22 * kHour, 8 * kHour, {}, {}}};
         CycleStandard standard;
         standard.SetIdealLimits(25, 10);
-        const std::string morning = ShiftFile(5, 6);
-        const std::string night = ShiftFile(4, 22);
+        const std::string morning = bench::ShiftFileText(5, 6, kFileLines);
+        const std::string night = bench::ShiftFileText(4, 22, kFileLines);
         for (unsigned i = 0; i < kMachines; ++i) {
             const std::string machine_name = fmt::format("MCH {}", i + 1);
             LockedMachine locked(s->registry.GetMachine(MachineSpecifier(0, i / 8, i % 8)));
@@ -203,10 +183,54 @@ void BM_Floor(benchmark::State& state)
 }
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// access() of a name that cannot exist: a mark in a system-call trace.
+void Mark(const std::string& what)
+{
+    (void)::access(("/ovra-calls/" + what).c_str(), F_OK);
+}
+
+int CountCallsOfOnePass()
+{
+    constexpr unsigned kListed = 81;
+    Station& s = TheStation();
+    // Every fourth machine's morning shift left no file: the slot looks for
+    // its own, head 1 and pallet 1 files in vain.
+    unsigned files = 0;
+    for (unsigned i = 0; i < kListed; ++i) {
+        if (i % 4 == 3)
+            std::filesystem::remove(s.files[2 * i]);
+        else
+            ++files;
+        ++files;  // the night shift's
+    }
+    const auto month = s.files.front().parent_path();
+    std::filesystem::last_write_time(month, std::filesystem::last_write_time(month) - std::chrono::hours(1));
+
+    Rows rows;
+    for (unsigned i = 0; i < kListed; ++i)
+        rows[i] = std::make_unique<DetailedGraphRow>();
+    auto options = [&](Ticks now) {
+        ShiftLoadOptions o = Options(now);
+        o.files = StartShiftFilePass();
+        return o;
+    };
+    LoadShiftDataForServer0(s.registry, rows, options(s.now));  // parses every file
+    LoadShiftDataForServer0(s.registry, rows, options(s.now + kTicksPerSecond));
+    Mark("begin");
+    LoadShiftDataForServer0(s.registry, rows, options(s.now + 2 * kTicksPerSecond));
+    // The folders: the server's monitoring folder and the month folder.
+    Mark(fmt::format("end files={} folders=2 machines={}", files, kListed));
+    std::error_code ec;
+    std::filesystem::remove_all(s.folder, ec);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (std::getenv("OVRA_COUNT_CALLS") != nullptr)
+        return CountCallsOfOnePass();
     std::vector<char*> args;
     ovra::bench::InitializeWithRepetitions(argc, argv, args);
     TheStation();  // files and histories made once, outside every timing

@@ -7,17 +7,25 @@
 #include "machines/registry/machine_registry.h"
 #include "monitoring/goals/achievable_parts.h"
 #include "monitoring/goals/slot_colors.h"
+#include "monitoring/shift_files/folder_name_index.h"
 #include "monitoring/shift_files/monitoring_file_key.h"
 #include "monitoring/shift_files/monitoring_file_reader.h"
 #include "monitoring/shifts/find_shift_at.h"
 #include "remote/dashboard_settings.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 
 #include <sys/stat.h>
 
 namespace ovra {
+
+struct ShiftFilePass {
+    FolderListingPass listings;
+    std::map<std::uint16_t, std::filesystem::path> monitoring_folders;
+};
+
 namespace {
 
 using Wide = __int128;
@@ -121,10 +129,9 @@ void ShowParsed(ShiftSlotRowData& row, std::size_t k, std::int32_t best, const S
 }
 
 // Fills one earlier slot: the run of its shift, read from the run's file.
-// `folder` is the machine's monitoring folder, looked up on first need.
+// The machine's monitoring folder is looked up once per pass.
 void LoadEarlierSlot(ShiftSlotRowData& row, int slot, const MachineInputs& in, const ShiftPosition& position,
-                     std::uint16_t server, std::optional<std::filesystem::path>& folder,
-                     const ShiftLoadOptions& options)
+                     std::uint16_t server, ShiftFilePass& pass, const ShiftLoadOptions& options)
 {
     const auto k = static_cast<std::size_t>(slot);
     const std::optional<ShiftPosition> run = FindEarlierShiftRun(in.department.schedule, position, slot);
@@ -137,18 +144,21 @@ void LoadEarlierSlot(ShiftSlotRowData& row, int slot, const MachineInputs& in, c
     }
 
     const std::int32_t best = BestCaseParts(in.standard, run->shift);
-    if (!folder) {
-        folder = options.paths != nullptr ? ServerMonitoringFolder(*options.paths, server)
-                                          : ServerMonitoringFolder(server);
+    auto folder_it = pass.monitoring_folders.find(server);
+    if (folder_it == pass.monitoring_folders.end()) {
+        folder_it = pass.monitoring_folders
+                        .emplace(server, options.paths != nullptr ? ServerMonitoringFolder(*options.paths, server)
+                                                                  : ServerMonitoringFolder(server))
+                        .first;
     }
+    const std::filesystem::path& folder = folder_it->second;
 
     // The shift's own file comes first whenever it exists, so while the one
-    // parsed is still there, unchanged, one stat settles the slot. Finding
-    // the file afresh costs a canonical path per candidate, which is most of
-    // a pass over 128 machines.
+    // parsed is still there, unchanged, one stat settles the slot: the month
+    // folder need not even be looked at.
     const std::optional<ParsedSlotSource>& parsed = row.parsed_sources[k];
     if (parsed && parsed->own_file && parsed->run == *run) {
-        std::optional<ParsedSlotSource> source = SourceOf(parsed->path, true, *run, *folder, in);
+        std::optional<ParsedSlotSource> source = SourceOf(parsed->path, true, *run, folder, in);
         if (StillParsed(row, k, source)) {
             ShowParsed(row, k, best, options);
             return;
@@ -156,10 +166,10 @@ void LoadEarlierSlot(ShiftSlotRowData& row, int slot, const MachineInputs& in, c
     }
 
     const std::vector<MonitoringFileKey> files =
-        FindMonitoringFiles(in.name, in.department.by_end != 0, *run, *folder);
+        FindMonitoringFiles(in.name, in.department.by_end != 0, *run, folder, pass.listings);
     std::optional<ParsedSlotSource> source;
     if (!files.empty())
-        source = SourceOf(files.front().path, files.front().index == 0, *run, *folder, in);
+        source = SourceOf(files.front().path, files.front().index == 0, *run, folder, in);
     if (StillParsed(row, k, source)) {
         ShowParsed(row, k, best, options);
         return;
@@ -216,9 +226,15 @@ std::u16string GoalText(const MachineInputs& in, const RunningFigures& running, 
 
 }  // namespace
 
+std::shared_ptr<ShiftFilePass> StartShiftFilePass()
+{
+    return std::make_shared<ShiftFilePass>();
+}
+
 ShiftLoadOptions MakeShiftLoadOptions(Ticks now, const DashboardSettings& settings, ColorRef background)
 {
     ShiftLoadOptions options;
+    options.files = StartShiftFilePass();
     options.now = now;
     options.best_case = settings.shift_goal_best_case;
     options.achievable = settings.shift_goal_achievable;
@@ -294,7 +310,8 @@ void LoadShiftData(MachineRegistry& registry, const MachineSpecifier& machine, S
 
     row->goal_text = GoalText(in, running, options);
     const int current = running.position.shift_index;
-    std::optional<std::filesystem::path> folder;
+    std::shared_ptr<ShiftFilePass> own_pass;
+    ShiftFilePass& pass = options.files ? *options.files : *(own_pass = StartShiftFilePass());
     for (int slot = 0; slot < kShiftSlots; ++slot) {
         const auto k = static_cast<std::size_t>(slot);
         if (slot == current) {
@@ -305,7 +322,7 @@ void LoadShiftData(MachineRegistry& registry, const MachineSpecifier& machine, S
                                                    running.parts_in_cycle, options.accuracy);
             continue;
         }
-        LoadEarlierSlot(*row, slot, in, running.position, machine.Server(), folder, options);
+        LoadEarlierSlot(*row, slot, in, running.position, machine.Server(), pass, options);
     }
 }
 

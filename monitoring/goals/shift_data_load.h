@@ -21,6 +21,12 @@ struct DashboardSettings;
 struct OverrideInputs;
 struct ShiftPosition;
 struct ShiftSchedule;
+struct ShiftFilePass;
+
+// What one pass over the machines (a dashboard's one-second load) learns once
+// of the file system: each server's monitoring folder and each month folder
+// it looks into (FolderListingPass).
+std::shared_ptr<ShiftFilePass> StartShiftFilePass();
 
 // Reads one ".MON" file into a history, as ReadMonitoringFile does.
 using MonitoringFileReadFunction = std::function<bool(const std::filesystem::path&, const OverrideInputs&,
@@ -35,9 +41,11 @@ struct ShiftLoadOptions {
     ColorRef background = 0;           // the window's background: the colour of "N/A"
     const AppPathConfiguration* paths = nullptr;  // null = AppPathConfiguration::Instance()
     MonitoringFileReadFunction read_file;         // empty = ReadMonitoringFile
+    std::shared_ptr<ShiftFilePass> files;         // null = a pass of its own for each machine
 };
 
-// Options for a pass at `now` with the goal settings of `settings`.
+// Options for a pass at `now` with the goal settings of `settings`, with a
+// file pass of their own: make them afresh for each pass.
 ShiftLoadOptions MakeShiftLoadOptions(Ticks now, const DashboardSettings& settings, ColorRef background);
 
 // The run of shift slot `slot` that an earlier slot shows while `position`

@@ -153,8 +153,10 @@ std::filesystem::path MonitoringFilePath(const MonitoringFileKey& key, const std
     return std::move(*joined);
 }
 
-MonitoringFileKey MonitoringFileKeyForShift(std::string_view machine_name, bool by_start,
-                                            const ShiftPosition& position, const std::filesystem::path& base)
+namespace {
+
+// The key of the shift at `position`, head or pallet 0, without its path.
+MonitoringFileKey ShiftKey(std::string_view machine_name, bool by_start, const ShiftPosition& position)
 {
     Ticks instant = SaturatingAddTicks(position.day_start, position.shift.start);
     if (!by_start)
@@ -163,6 +165,15 @@ MonitoringFileKey MonitoringFileKeyForShift(std::string_view machine_name, bool 
     key.date = ToLocalDateAndTime(instant).date;
     key.machine_name = std::string(machine_name);
     key.shift = position.shift_index + 1;
+    return key;
+}
+
+}  // namespace
+
+MonitoringFileKey MonitoringFileKeyForShift(std::string_view machine_name, bool by_start,
+                                            const ShiftPosition& position, const std::filesystem::path& base)
+{
+    MonitoringFileKey key = ShiftKey(machine_name, by_start, position);
     key.path = MonitoringFilePath(key, base);
     return key;
 }
@@ -170,20 +181,33 @@ MonitoringFileKey MonitoringFileKeyForShift(std::string_view machine_name, bool 
 std::vector<MonitoringFileKey> FindMonitoringFiles(std::string_view machine_name, bool by_start,
                                                    const ShiftPosition& position, const std::filesystem::path& base)
 {
-    const MonitoringFileKey own = MonitoringFileKeyForShift(machine_name, by_start, position, base);
+    FolderListingPass pass;
+    return FindMonitoringFiles(machine_name, by_start, position, base, pass);
+}
+
+std::vector<MonitoringFileKey> FindMonitoringFiles(std::string_view machine_name, bool by_start,
+                                                   const ShiftPosition& position, const std::filesystem::path& base,
+                                                   FolderListingPass& pass)
+{
+    std::vector<MonitoringFileKey> found;
+    // Checked here: the listing would take a separator in the name for a
+    // folder of its own.
+    if (!IsUsableInFileName(machine_name))
+        return found;
+    const MonitoringFileKey own = ShiftKey(machine_name, by_start, position);
+    const std::string month = MonitoringMonthFolderName(own.date);
     struct Unit {
         std::int32_t index;
         bool pallet;
     };
-    std::vector<MonitoringFileKey> found;
     for (const Unit unit : {Unit{0, false}, Unit{1, false}, Unit{1, true}}) {
         MonitoringFileKey key = own;
         key.index = unit.index;
         key.pallet = unit.pallet;
-        if (unit.index != 0)
-            key.path = MonitoringFilePath(key, base);
-        if (!key.path.empty() && SomethingExistsAt(key.path))
+        if (auto path = pass.FindInside(base, month, MonitoringFileName(key))) {
+            key.path = std::move(*path);
             found.push_back(std::move(key));
+        }
     }
     return found;
 }

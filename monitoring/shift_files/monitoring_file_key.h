@@ -10,6 +10,7 @@
 
 namespace ovra {
 
+class FolderListingPass;
 struct ShiftPosition;
 
 // The identity of one ".MON" file: one shift of one machine, or of one of its
@@ -68,5 +69,12 @@ MonitoringFileKey MonitoringFileKeyForShift(std::string_view machine_name, bool 
 // (file, folder or link) exists at its path. Any error counts as missing.
 std::vector<MonitoringFileKey> FindMonitoringFiles(std::string_view machine_name, bool by_start,
                                                    const ShiftPosition& position, const std::filesystem::path& base);
+
+// The same within one pass over many machines: the month folder is looked at
+// once per pass and the names are taken from its listing, so a file that is
+// not there costs no call (FolderListingPass).
+std::vector<MonitoringFileKey> FindMonitoringFiles(std::string_view machine_name, bool by_start,
+                                                   const ShiftPosition& position, const std::filesystem::path& base,
+                                                   FolderListingPass& pass);
 
 }  // namespace ovra

@@ -71,6 +71,20 @@ const char* FindSpecial(const char* at, const char* end)
     return end;
 }
 
+// The dashboards read one file per machine and shift each second: one
+// buffer per thread serves them all instead of a fresh 256 KiB each time.
+struct SpareBuffer {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    bool in_use = false;
+};
+
+SpareBuffer& ThreadSpare()
+{
+    thread_local SpareBuffer spare;
+    return spare;
+}
+
 }  // namespace
 
 MonitoringLineReader::MonitoringLineReader(std::string_view text, MonitoringLineLimits limits)
@@ -81,14 +95,36 @@ MonitoringLineReader::MonitoringLineReader(std::string_view text, MonitoringLine
 MonitoringLineReader::MonitoringLineReader(int fd, MonitoringLineLimits limits)
     : at_end_(false), fd_(fd), max_line_(std::max<std::size_t>(limits.max_line_bytes, 1))
 {
-    buffer_.resize(std::max(limits.buffer_bytes, 2 * max_line_ + 2));
-    data_ = buffer_.data();
+    const std::size_t size = std::max(limits.buffer_bytes, 2 * max_line_ + 2);
+    SpareBuffer& spare = ThreadSpare();
+    if (!spare.in_use) {
+        // A nested reader on the same thread finds it in use and takes its own.
+        if (spare.size < size) {
+            spare.bytes = std::make_unique_for_overwrite<char[]>(size);
+            spare.size = size;
+        }
+        spare.in_use = true;
+        borrowed_ = true;
+        buffer_ = spare.bytes.get();
+        buffer_size_ = size;  // a larger spare is used only as far as asked: the refills stay where they were
+    } else {
+        own_buffer_ = std::make_unique_for_overwrite<char[]>(size);
+        buffer_ = own_buffer_.get();
+        buffer_size_ = size;
+    }
+    data_ = buffer_;
+}
+
+MonitoringLineReader::~MonitoringLineReader()
+{
+    if (borrowed_)
+        ThreadSpare().in_use = false;
 }
 
 void MonitoringLineReader::ReadMore()
 {
-    while (!at_end_ && end_ < buffer_.size()) {
-        const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    while (!at_end_ && end_ < buffer_size_) {
+        const ssize_t n = ::read(fd_, buffer_ + end_, buffer_size_ - end_);
         if (n > 0)
             end_ += static_cast<std::size_t>(n);
         else if (n < 0 && errno == EINTR)
@@ -102,7 +138,7 @@ void MonitoringLineReader::EnsureWindow()
 {
     if (at_end_ || end_ - pos_ > max_line_)
         return;
-    std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+    std::memmove(buffer_, buffer_ + pos_, end_ - pos_);
     end_ -= pos_;
     pos_ = 0;
     ReadMore();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,8 @@ public:
     // read error counts as the end); the caller keeps and closes it.
     explicit MonitoringLineReader(int fd, MonitoringLineLimits limits = {});
 
+    ~MonitoringLineReader();
+
     MonitoringLineReader(const MonitoringLineReader&) = delete;
     MonitoringLineReader& operator=(const MonitoringLineReader&) = delete;
 
@@ -67,7 +70,13 @@ private:
     std::size_t max_line_;
     std::optional<Quoting> skip_from_;  // the last line was cut: where its rest begins
     bool after_cr_ = false;             // the last line ended with CR
-    std::vector<char> buffer_;                              // file bytes
+    // File bytes: the thread's spare buffer when it is free and large
+    // enough, else one of the reader's own. Never zero-filled, as every byte
+    // used is read first.
+    char* buffer_ = nullptr;
+    std::size_t buffer_size_ = 0;
+    std::unique_ptr<char[]> own_buffer_;
+    bool borrowed_ = false;
     std::string unquoted_;                                  // field bytes of a line with quotes
     std::vector<std::pair<std::size_t, std::size_t>> spans_;  // its fields in unquoted_
 };

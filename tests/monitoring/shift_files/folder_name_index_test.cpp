@@ -80,5 +80,57 @@ TEST(FolderNameIndex, ListingsLastUntilTheFolderChanges)
     EXPECT_EQ(FindFileNoCaseCached(folder, "mar05_b.mon"), folder / "Mar05_b.mon");
 }
 
+// One pass looks at a folder once: what it listed then is its answer for the
+// rest of the pass, without a further call, even when the folder goes away.
+TEST(FolderListingPass, LooksAtEachFolderOncePerPass)
+{
+    test::TempDir dir;
+    const fs::path base = fs::weakly_canonical(dir.Path()) / "_MONITORING";
+    const fs::path month = base / "2024-03";
+    dir.WriteFile("_MONITORING/2024-03/mar05_a.mon", "");
+    AgeFolder(month);
+    {
+        FolderListingPass pass;
+        EXPECT_EQ(pass.FindInside(base, "2024-03", "Mar05_A.MON"), month / "mar05_a.mon");
+        fs::rename(month, base / "moved");
+        EXPECT_EQ(pass.FindInside(base, "2024-03", "Mar05_A.MON"), month / "mar05_a.mon");
+        EXPECT_EQ(pass.FindInside(base, "2024-03", "Mar05_B.MON"), std::nullopt);
+        EXPECT_EQ(pass.FindInside(base, "2024-04", "Apr01_A.MON"), std::nullopt);
+    }
+    {
+        FolderListingPass pass;
+        EXPECT_EQ(pass.FindInside(base, "2024-03", "Mar05_A.MON"), std::nullopt) << "the next pass looks again";
+        fs::rename(base / "moved", month);
+        EXPECT_EQ(pass.FindInside(base, "2024-03", "Mar05_A.MON"), std::nullopt) << "missing for the rest of the pass";
+    }
+    dir.WriteFile("_MONITORING/2024-03/Mar05_A.MON", "");  // the exact name before the folded one
+    FolderListingPass pass;
+    EXPECT_EQ(pass.FindInside(base, "2024-03", "Mar05_A.MON"), month / "Mar05_A.MON");
+    EXPECT_EQ(pass.FindInside(base, "2024-03", "mar05_a.mon"), month / "mar05_a.mon");
+    EXPECT_EQ(pass.FindInside(base, "2024-03", "MAR05_A.MON"), month / "Mar05_A.MON");
+}
+
+// Nothing leads out of the base: not the sub-folder, not a listed link; a
+// link that stays inside opens where it leads.
+TEST(FolderListingPass, LinksOutOfTheBaseAreNotFound)
+{
+    test::TempDir dir;
+    const fs::path root = fs::weakly_canonical(dir.Path());
+    const fs::path base = root / "_MONITORING";
+    dir.WriteFile("elsewhere/Mar05_A.MON", "x");
+    dir.WriteFile("_MONITORING/inside.MON", "x");
+    fs::create_directory_symlink(root / "elsewhere", base / "2024-03");
+    fs::create_directories(base / "2024-04");
+    fs::create_symlink(root / "elsewhere" / "Mar05_A.MON", base / "2024-04" / "Apr01_A.MON");
+    fs::create_symlink(base / "inside.MON", base / "2024-04" / "Apr01_B.MON");
+
+    FolderListingPass pass;
+    EXPECT_EQ(pass.FindInside(base, "2024-03", "Mar05_A.MON"), std::nullopt);
+    EXPECT_EQ(pass.FindInside(base, "2024-04", "apr01_a.mon"), std::nullopt);
+    EXPECT_EQ(pass.FindInside(base, "2024-04", "Apr01_B.MON"), base / "inside.MON");
+    EXPECT_EQ(pass.FindInside(base, "..", "elsewhere"), std::nullopt);
+    EXPECT_EQ(pass.FindInside({}, "2024-04", "Apr01_B.MON"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace ovra

@@ -185,5 +185,44 @@ TEST(MonitoringLineReader, FilesThatShrinkOrVanishWhileRead)
     }
 }
 
+// Readers of one thread share one buffer: two open at once, the second made
+// while the first is half way, each read their own file to the end; so does
+// one made after both, in whatever the buffer held before.
+TEST(MonitoringLineReader, ReadersOpenAtOnceKeepTheirOwnBytes)
+{
+    test::TempDir dir;
+    std::string first;
+    std::string second;
+    for (int i = 0; i < 200; ++i) {
+        first += "a" + std::to_string(i) + ",first\n";
+        second += "b" + std::to_string(i) + ",second\r\n";
+    }
+    const auto open = [&](const char* name, const std::string& text) {
+        const int fd = ::open(dir.WriteFile(name, text).c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_GE(fd, 0);
+        return fd;
+    };
+    const int a = open("a.MON", first);
+    const int b = open("b.MON", second);
+    const MonitoringLineLimits small{64, 1};
+    MonitoringLineReader outer(a, small);
+    std::vector<std::string_view> fields;
+    ASSERT_TRUE(outer.Next(fields));
+    EXPECT_EQ(fields, (std::vector<std::string_view>{"a0", "first"}));
+    Lines inner_lines;
+    {
+        MonitoringLineReader inner(b, small);
+        inner_lines = ReadAll(inner);
+    }
+    Lines outer_lines = ReadAll(outer);
+    outer_lines.insert(outer_lines.begin(), {"a0", "first"});
+    EXPECT_EQ(outer_lines, FromMemory(first));
+    EXPECT_EQ(inner_lines, FromMemory(second));
+    ::close(a);
+    ::close(b);
+    EXPECT_EQ(FromFile(second), FromMemory(second));
+    EXPECT_EQ(FromFile(first, small), FromMemory(first));
+}
+
 }  // namespace
 }  // namespace ovra

@@ -102,6 +102,19 @@ std::size_t FakeOvradncServer::PushMachineChange(const std::string& machine) {
     return server_.PushWebsocketMessage(DumpJson(message).text);
 }
 
+bool FakeOvradncServer::AppendHistoryEntry(const std::string& machine, JsonValue entry) {
+    std::lock_guard lock(mutex_);
+    JsonValue& machines = fixture_["machines"];
+    for (std::size_t i = 0; i < machines.Size(); ++i) {
+        JsonValue& found = machines.ElementAt(i);
+        if (found.Member("name").AsString("") == machine) {
+            found["entries"].PushBack(std::move(entry));
+            return true;
+        }
+    }
+    return false;
+}
+
 void FakeOvradncServer::HoldReplies(std::string path) {
     std::lock_guard lock(mutex_);
     held_path_ = std::move(path);

@@ -51,6 +51,9 @@ public:
     std::size_t PushShiftChange(const std::string& machine, const std::string& department);
     // {"machine": name}: a change without a department.
     std::size_t PushMachineChange(const std::string& machine);
+    // Appends an entry to the machine's history reply ("entries"); false
+    // when there is no machine of that name.
+    bool AppendHistoryEntry(const std::string& machine, JsonValue entry);
     // Ends every open WebSocket with a close frame; returns how many.
     std::size_t CloseWebsockets() { return server_.CloseWebsockets(); }
     // While set, every new WebSocket is closed right after its first message.

@@ -110,8 +110,8 @@ void RunCommand(benchmark::State& state, Rewrite&& rewrite)
     document.InsertText(ProgramText(), false);
     for (auto _ : state) {
         const ovra::RewriteRange range = ovra::WholeProgramRange(document);
-        const ovra::RewriteResult result = rewrite(document, range);
-        ovra::ReplaceRangeLines(document, range, result.text);
+        ovra::RewriteResult result = rewrite(document, range);
+        ovra::ReplaceRangeLines(document, range, std::move(result.text));
         state.PauseTiming();
         document.GetUndoHistory().Clear();
         state.ResumeTiming();

@@ -25,6 +25,7 @@ CompareMarks CompareWithProgress::Run(QWidget* parent, std::chrono::milliseconds
     QProgressDialog dialog(QStringLiteral("Comparing the documents..."), QStringLiteral("Cancel"), 0, 1000, parent);
     dialog.setObjectName(QStringLiteral("CompareProgress"));
     dialog.setWindowTitle(QStringLiteral("Smart Compare"));
+    dialog.setMinimumWidth(dialog.fontMetrics().horizontalAdvance(QLatin1Char('0')) * 40);   // the title shows whole
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setMinimumDuration(0);
     dialog.setAutoClose(false);

@@ -5,9 +5,12 @@
 // (a) Select All, against Select All on a ten-line program: it touches no
 //     line of the text, so its time does not grow with the program
 //     (target: within 1.5x of the small program's);
-// (b) Copy of the whole selection to the clipboard, against its floor, the
-//     copies the clipboard itself needs: the selected text with CR LF
-//     joins and its QString (target: within 1.3x of the floor).
+// (b) Copy of the whole selection to the clipboard, against its floor, a
+//     plain copy of the same text to the clipboard: the text, CR LF joins
+//     and all, held in one UTF-16 string made outside the timing, copied
+//     into a QString and set on the clipboard (target: within 2x of the
+//     floor). The summary gives the memory each adds at its peak, above
+//     what the process held before (the floor's without its held text).
 #include "bench/nc_program_files.h"
 #include "bench/ratio_reporter.h"
 
@@ -25,7 +28,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 
@@ -49,6 +55,7 @@ public:
 
     ovra::TextEditDocument document;
     std::unique_ptr<ovra::TextEditView> view;
+    std::u16string clipboard_text;   // the whole program as Copy hands it over
 
 private:
     BigProgram()
@@ -62,6 +69,8 @@ private:
             std::fprintf(stderr, "cannot open %s\n", path.c_str());
         view = std::make_unique<ovra::TextEditView>(document);
         view->resize(1920, 1080);
+        document.SelectAll();
+        document.GetSelectedText(clipboard_text, ovra::kClipboardLineSeparator);
     }
     fs::path dir_;
 };
@@ -121,18 +130,45 @@ void BM_CopyAll(benchmark::State& state)
 }
 BENCHMARK(BM_CopyAll)->Unit(benchmark::kMillisecond);
 
+void CopyFloor(const std::u16string& text)
+{
+    QGuiApplication::clipboard()->setText(
+        QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+}
+
 void BM_CopyAllFloor(benchmark::State& state)
 {
     BigProgram& big = BigProgram::Instance();
-    big.document.SelectAll();
     for (auto _ : state) {
-        std::u16string text;
-        big.document.GetSelectedText(text, ovra::kClipboardLineSeparator);
-        QString copy = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-        benchmark::DoNotOptimize(copy.constData());
+        CopyFloor(big.clipboard_text);
+        QGuiApplication::clipboard()->clear();
     }
 }
 BENCHMARK(BM_CopyAllFloor)->Unit(benchmark::kMillisecond);
+
+// A figure of /proc/self/status in kB ("VmRSS:", "VmHWM:").
+long StatusKilobytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(field));
+    return -1;
+}
+
+// The most memory `work` adds at once, in MB, above what the process held
+// before it: the kernel's peak resident size, reset just before.
+template <class Work>
+double PeakMegabytes(Work&& work)
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = StatusKilobytes("VmRSS:");
+    work();
+    const long peak = StatusKilobytes("VmHWM:");
+    QGuiApplication::clipboard()->clear();
+    return before < 0 || peak < 0 ? -1.0 : static_cast<double>(peak - before) / 1024.0;
+}
 
 void PrintSummary(const ovra::bench::MedianReporter& reporter)
 {
@@ -146,8 +182,14 @@ void PrintSummary(const ovra::bench::MedianReporter& reporter)
                         *measured / *bound, target);
     };
     line("Select All, 100 MB against ten lines", "BM_SelectAllBig", "BM_SelectAllSmall", "<= 1.5x");
-    line("Copy of the whole 100 MB program", "BM_CopyAll", "BM_CopyAllFloor", "<= 1.3x");
-    std::printf("program: %zu lines\n", BigProgram::Instance().document.LineCount());
+    line("Copy of the whole 100 MB program", "BM_CopyAll", "BM_CopyAllFloor", "<= 2x");
+    BigProgram& big = BigProgram::Instance();
+    big.document.SelectAll();
+    const double copy_peak = PeakMegabytes([&] { big.view->OnEditCopy(); });
+    const double floor_peak = PeakMegabytes([&] { CopyFloor(big.clipboard_text); });
+    std::printf("program: %zu lines, %zu units to copy (%.0f MB as UTF-16)\n", big.document.LineCount(),
+                big.clipboard_text.size(), static_cast<double>(big.clipboard_text.size()) * 2 / 1e6);
+    std::printf("peak memory added: Copy %.0f MB, floor %.0f MB\n", copy_peak, floor_peak);
 }
 
 }  // namespace

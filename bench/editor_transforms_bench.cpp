@@ -7,7 +7,7 @@
 //     decimals; X and Y swapped;
 // (b) the whole command as the user waits for it under the wait cursor: the
 //     new text and its one recorded replacement of the program.
-// Target: (a) within 1.5x the sum of the two floors.
+// Targets: (a) within 1.5x the sum of the two floors; (b) within 2x of it.
 #include "bench/nc_program_files.h"
 #include "bench/ratio_reporter.h"
 #include "bench/tokenize_floor.h"
@@ -110,8 +110,8 @@ void RunCommand(benchmark::State& state, Rewrite&& rewrite)
     document.InsertText(ProgramText(), false);
     for (auto _ : state) {
         const ovra::RewriteRange range = ovra::WholeProgramRange(document);
-        const ovra::RewriteResult result = rewrite(document, range);
-        ovra::ReplaceRangeLines(document, range, result.text);
+        ovra::RewriteResult result = rewrite(document, range);
+        ovra::ReplaceRangeLines(document, range, std::move(result.text));
         state.PauseTiming();
         document.GetUndoHistory().Clear();
         state.ResumeTiming();
@@ -152,7 +152,7 @@ void PrintSummary(const ovra::bench::MedianReporter& reporter)
         return;
     const double floor = *tokenize + *copy;
     std::printf("\n%zu lines, medians; floors: tokenizing %.1f ms, writing the text %.1f ms, together %.1f ms;\n"
-                "target: the new texts within 1.5x the two floors together\n",
+                "targets: the new texts within 1.5x the two floors together, the whole commands within 2x\n",
                 Program().LineCount(), *tokenize * 1e3, *copy * 1e3, floor * 1e3);
     for (const char* name : {"BM_ModifyText", "BM_RotateText", "BM_ModifyCommand", "BM_RotateCommand"}) {
         if (const std::optional<double> median = reporter.Median(name))

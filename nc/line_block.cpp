@@ -1,5 +1,7 @@
 #include "nc/line_block.h"
 
+#include "nc/huge_pages.h"
+
 #include <algorithm>
 #include <new>
 #include <stdexcept>
@@ -64,9 +66,7 @@ SharedText::SharedText(std::size_t capacity) : capacity_(capacity)
     if (capacity >= kMappedFrom) {
         void* mapped = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped != MAP_FAILED) {
-#ifdef MADV_HUGEPAGE
-            ::madvise(mapped, capacity, MADV_HUGEPAGE);   // a hint: without huge pages it works the same
-#endif
+            AdviseHugePages(mapped, capacity);
             data_ = static_cast<char*>(mapped);
             mapped_ = true;
             return;

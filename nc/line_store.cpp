@@ -1,6 +1,7 @@
 #include "nc/line_store.h"
 
 #include "nc/find_unit.h"
+#include "nc/huge_pages.h"
 
 #include <algorithm>
 #include <iterator>
@@ -262,25 +263,37 @@ TextPosition LineStore::PositionAt(std::size_t offset) const
     return {lineCount_, 0, -1};
 }
 
+std::size_t LineStore::TextSize(TextPosition start, TextPosition end, std::size_t separatorSize) const
+{
+    if (start.line == end.line)
+        return end.column - start.column;
+    const std::size_t breaks = end.line - start.line;
+    return OffsetOf(end) - OffsetOf(start) - breaks + breaks * separatorSize;
+}
+
+char16_t* LineStore::CopyText(TextPosition start, TextPosition end, char16_t* out,
+                              std::u16string_view separator) const
+{
+    if (start.line == end.line)
+        return Line(start.line).text.CopyTo(out, start.column, end.column - start.column);
+    const auto join = [&](char16_t* at) { return std::copy(separator.begin(), separator.end(), at); };
+    Iterator line = At(start.line);
+    out = (*line).text.CopyTo(out, start.column);
+    for (++line; line.Index() < end.line; ++line)
+        out = (*line).text.CopyTo(join(out));
+    return (*line).text.CopyTo(join(out), 0, end.column);
+}
+
 void LineStore::AppendText(TextPosition start, TextPosition end, std::u16string& out,
                            std::u16string_view separator) const
 {
-    if (start.line == end.line) {
-        Line(start.line).text.AppendTo(out, start.column, end.column - start.column);
-        return;
-    }
     // One allocation, however large the selection: a whole-program undo
     // record is the size of the program.
-    const std::size_t breaks = end.line - start.line;
-    out.reserve(out.size() + OffsetOf(end) - OffsetOf(start) - breaks + breaks * separator.size());
-    Iterator line = At(start.line);
-    (*line).text.AppendTo(out, start.column);
-    for (++line; line.Index() < end.line; ++line) {
-        out.append(separator);
-        (*line).text.AppendTo(out);
-    }
-    out.append(separator);
-    (*line).text.AppendTo(out, 0, end.column);
+    const std::size_t at = out.size();
+    const std::size_t size = TextSize(start, end, separator.size());
+    ReserveLarge(out, at + size);
+    out.resize(at + size);
+    CopyText(start, end, out.data() + at, separator);
 }
 
 }  // namespace ovra

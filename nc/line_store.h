@@ -66,6 +66,11 @@ public:
     TextPosition PositionAt(std::size_t offset) const;
     // Appends [start, end), lines joined by `separator`.
     void AppendText(TextPosition start, TextPosition end, std::u16string& out, std::u16string_view separator) const;
+    // The number of units AppendText appends, with separators of that size.
+    std::size_t TextSize(TextPosition start, TextPosition end, std::size_t separatorSize) const;
+    // Writes what AppendText appends to `out`, which has room for TextSize
+    // units; returns the end of what it wrote.
+    char16_t* CopyText(TextPosition start, TextPosition end, char16_t* out, std::u16string_view separator) const;
 
     std::size_t BlockCount() const { return blocks_.size(); }   // for tests and measurements
 

@@ -85,6 +85,22 @@ void TextEditDocument::GetSelectedText(std::u16string& out, std::u16string_view 
     m_Lines.AppendText(start, end, out, separator);
 }
 
+std::size_t TextEditDocument::SelectedTextSize(std::size_t separatorSize) const
+{
+    if (m_Anchor == m_Caret || m_Lines.empty())
+        return 0;
+    return m_Lines.TextSize(ClampPosition(std::min(m_Anchor, m_Caret)), ClampPosition(std::max(m_Anchor, m_Caret)),
+                            separatorSize);
+}
+
+void TextEditDocument::CopySelectedText(char16_t* out, std::u16string_view separator) const
+{
+    if (m_Anchor == m_Caret || m_Lines.empty())
+        return;
+    m_Lines.CopyText(ClampPosition(std::min(m_Anchor, m_Caret)), ClampPosition(std::max(m_Anchor, m_Caret)), out,
+                     separator);
+}
+
 void TextEditDocument::InsertText(std::u16string_view text, bool recordUndo)
 {
     if (recordUndo) {
@@ -102,6 +118,18 @@ void TextEditDocument::InsertText(std::u16string_view text, bool recordUndo)
     m_Anchor = m_Caret = m_Lines.Insert(ClampPosition(m_Caret), text);
     ++m_TextVersion;
     SetModifiedFlag(true);
+}
+
+void TextEditDocument::InsertTextRecorded(std::u16string text)
+{
+    UndoRecord record;
+    record.inserted = std::move(text);
+    GetSelectedText(record.removed, u"\n");
+    record.anchorBefore = m_Anchor;
+    record.caretBefore = m_Caret;
+    record.restoreSelection = true;
+    m_Undo.Push(std::move(record));
+    InsertText(m_Undo.records[m_Undo.index - 1].inserted, false);
 }
 
 bool TextEditDocument::DeleteSelection(bool recordUndo, bool restoreSelection)
@@ -129,6 +157,12 @@ bool TextEditDocument::DeleteSelection(bool recordUndo, bool restoreSelection)
 void TextEditDocument::ClearCompareMarks()
 {
     m_Lines.ReplaceFlagBits(CompareMarkMask, std::vector<std::uint8_t>(m_Lines.size(), 0));
+}
+
+void TextEditDocument::ReplaceCompareMarks(const std::vector<std::uint8_t>& marks)
+{
+    if (marks.size() == m_Lines.size())
+        m_Lines.ReplaceFlagBits(CompareMarkMask, marks);
 }
 
 void TextEditDocument::DeleteContents()

@@ -94,10 +94,17 @@ public:
     TextPosition PositionAtOffset(std::size_t offset) const;
     // Appends the selection to `out`, lines joined by `separator`.
     void GetSelectedText(std::u16string& out, std::u16string_view separator) const;
+    // The selection's size with separators of that size, and the selection
+    // written to `out`, which has room for it (a clipboard's own buffer, say).
+    std::size_t SelectedTextSize(std::size_t separatorSize) const;
+    void CopySelectedText(char16_t* out, std::u16string_view separator) const;
 
     // The two primitive edits. InsertText replaces the selection; `text` must
     // not view the document's own lines, which the deletion changes first.
     void InsertText(std::u16string_view text, bool recordUndo);
+    // InsertText, recorded, the record taking `text` over rather than
+    // copying it: for a whole program a copy of its size less.
+    void InsertTextRecorded(std::u16string text);
     bool DeleteSelection(bool recordUndo, bool restoreSelection);
 
     // Input: typing, deleting and selecting as the editor's keys and mouse
@@ -172,6 +179,10 @@ public:
     // -1 when the compare failed.
     int Compare(TextEditDocument& second);
     void ClearCompareMarks();
+    // The compare marks of every line from `marks`, one per line as
+    // FindDifferences gives them; marks for another number of lines (the
+    // text changed since) are ignored.
+    void ReplaceCompareMarks(const std::vector<std::uint8_t>& marks);
 
     // Document lifecycle.
     void DeleteContents();   // one empty line, no history, not modified

@@ -3,6 +3,7 @@
 // memory linear in the number of lines: Myers' middle snake for ranges of
 // similar length, Hirschberg's LCS when their lengths differ so much that the
 // number of differences would be large anyway.
+#include "nc/document_compare.h"
 #include "nc/text_edit_document.h"
 
 #include <algorithm>
@@ -57,11 +58,13 @@ public:
         entries_.reserve(line_count);
     }
 
-    std::vector<std::uint32_t> Number(TextLines lines)
+    std::vector<std::uint32_t> Number(TextLines lines, CompareProgress& progress)
     {
         std::vector<std::uint32_t> ids;
         ids.reserve(lines.size());
         for (const TextLine& line : lines) {
+            if ((ids.size() & 4095) == 0)
+                progress.Advance(4096);
             line.Tokenize(tokens_, false, line_);
             scratch_.clear();
             for (const NcTokenW& token : tokens_)
@@ -109,11 +112,14 @@ private:
 class LineComparer {
 public:
     LineComparer(std::vector<Mark>& first, std::vector<Mark>& second,
-                 std::vector<std::uint32_t> first_ids, std::vector<std::uint32_t> second_ids)
-        : first_(first), second_(second), a_(std::move(first_ids)), b_(std::move(second_ids))
+                 std::vector<std::uint32_t> first_ids, std::vector<std::uint32_t> second_ids,
+                 CompareProgress& progress)
+        : first_(first), second_(second), a_(std::move(first_ids)), b_(std::move(second_ids)), progress_(progress)
     {
     }
 
+    // Progress counts table cells for the LCS procedure (about 2ab of them
+    // in all) and lines settled from the left for the middle snake.
     void Run(std::size_t p, std::size_t n_end, std::size_t m_end)
     {
         const std::size_t a = n_end - p;
@@ -121,10 +127,13 @@ public:
         const std::size_t big = std::max(a, b);
         const std::size_t small = std::min(a, b);
         if (big - small > big / 2) {
+            progress_.BeginSearch(2 * a * b + 1);
             for (auto* row : {&row_f0_, &row_f1_, &row_b0_, &row_b1_})
                 row->assign(b + 1, 0);
             CompareByLcs(p, n_end, p, m_end);
         } else {
+            progress_.BeginSearch(a + 1);
+            search_start_ = p;
             const std::size_t size = 2 * ((a + b + 1) / 2) + 3;
             forward_.assign(size, 0);
             backward_.assign(size, 0);
@@ -147,6 +156,7 @@ private:
         std::fill(old_row->begin(), old_row->begin() + static_cast<std::ptrdiff_t>(len + 1), 0);
         if (forward) {
             for (std::size_t x = x0; x < x1; ++x) {
+                progress_.Advance(len);
                 std::size_t* out = new_row->data();
                 const std::size_t* in = old_row->data();
                 out[0] = 0;
@@ -156,6 +166,7 @@ private:
             }
         } else {
             for (std::size_t x = x1; x-- > x0;) {
+                progress_.Advance(len);
                 std::size_t* out = new_row->data();
                 const std::size_t* in = old_row->data();
                 out[len] = 0;
@@ -212,6 +223,8 @@ private:
     // Myers' O(ND) difference algorithm in linear space.
     void CompareByMiddleSnake(std::size_t x0, std::size_t x1, std::size_t y0, std::size_t y1)
     {
+        // The recursion settles the first range from the left.
+        progress_.Reach(x0 - search_start_);
         while (x0 < x1 && y0 < y1 && Equal(x0, y0)) {
             ++x0;
             ++y0;
@@ -251,6 +264,7 @@ private:
         Vf(1) = 0;
         Vb(-1) = n;
         for (std::ptrdiff_t d = 0; d <= max_d; ++d) {
+            progress_.Advance(0);
             for (std::ptrdiff_t k = -d; k <= d; k += 2) {
                 const bool down = k == -d || (k != d && Vf(k - 1) < Vf(k + 1));
                 std::ptrdiff_t x = down ? Vf(k + 1) : Vf(k - 1) + 1;
@@ -316,18 +330,25 @@ private:
     std::vector<std::size_t> row_f0_, row_f1_, row_b0_, row_b1_;
     std::vector<std::ptrdiff_t> forward_, backward_;
     std::ptrdiff_t offset_ = 0;
+    CompareProgress& progress_;
+    std::size_t search_start_ = 0;
 };
 
 }  // namespace
 
-int TextEditDocument::Compare(TextEditDocument& second)
+CompareMarks FindDifferences(const TextEditDocument& first, const TextEditDocument& second,
+                             CompareProgress& progress)
 {
+    CompareMarks marks;
     try {
-        LineNumbering numbering(m_Lines.size() + second.m_Lines.size());
-        std::vector<std::uint32_t> a = numbering.Number(Lines());
-        std::vector<std::uint32_t> b = numbering.Number(second.Lines());
-        std::vector<Mark> left(a.size(), 0);
-        std::vector<Mark> right(b.size(), 0);
+        progress.BeginNumbering(first.LineCount() + second.LineCount());
+        LineNumbering numbering(first.LineCount() + second.LineCount());
+        std::vector<std::uint32_t> a = numbering.Number(first.Lines(), progress);
+        std::vector<std::uint32_t> b = numbering.Number(second.Lines(), progress);
+        std::vector<Mark>& left = marks.first;
+        std::vector<Mark>& right = marks.second;
+        left.assign(a.size(), 0);
+        right.assign(b.size(), 0);
 
         std::size_t n = a.size();
         std::size_t m = b.size();
@@ -338,7 +359,7 @@ int TextEditDocument::Compare(TextEditDocument& second)
             --n;
             --m;
         }
-        LineComparer(left, right, std::move(a), std::move(b)).Run(p, n, m);
+        LineComparer(left, right, std::move(a), std::move(b), progress).Run(p, n, m);
 
         // Pair one-sided lines found at the same place into changed lines.
         int count = 0;
@@ -362,12 +383,31 @@ int TextEditDocument::Compare(TextEditDocument& second)
                 ++r;
             }
         }
-        m_Lines.ReplaceFlagBits(CompareMarkMask, left);
-        second.m_Lines.ReplaceFlagBits(CompareMarkMask, right);
-        return count;
+        marks.differences = count;
+        progress.Finish();
+    } catch (const CompareCancelled&) {
+        marks = CompareMarks{};
+        marks.cancelled = true;
     } catch (...) {
-        return -1;
+        marks = CompareMarks{};
     }
+    return marks;
+}
+
+void ApplyCompareMarks(TextEditDocument& first, TextEditDocument& second, const CompareMarks& marks)
+{
+    if (marks.differences < 0)
+        return;
+    first.ReplaceCompareMarks(marks.first);
+    second.ReplaceCompareMarks(marks.second);
+}
+
+int TextEditDocument::Compare(TextEditDocument& second)
+{
+    CompareProgress progress;
+    const CompareMarks marks = FindDifferences(*this, second, progress);
+    ApplyCompareMarks(*this, second, marks);
+    return marks.differences;
 }
 
 }  // namespace ovra

@@ -1,5 +1,6 @@
 // Finding text, replacing all matches of a range, and finding address words.
 #include "nc/find_unit.h"
+#include "nc/huge_pages.h"
 #include "nc/text_edit_document.h"
 #include "nc/text_matcher.h"
 
@@ -111,7 +112,7 @@ std::size_t TextEditDocument::ReplaceAll(std::u16string_view findText, std::u16s
                 // cannot grow.
                 const std::size_t range = m_Lines.OffsetOf(hi) - m_Lines.OffsetOf(lo);
                 if (replacement.size() <= n)
-                    result.reserve(range);
+                    ReserveLarge(result, range);
                 m_Lines.AppendText(lo, {line_index, found, -1}, result, u"\n");
             } else {
                 line.text.AppendTo(result, copied, found - copied);
@@ -130,21 +131,10 @@ std::size_t TextEditDocument::ReplaceAll(std::u16string_view findText, std::u16s
         return 0;
     m_Anchor = lo;
     m_Caret = hi;
-    if (!recordUndo) {
+    if (recordUndo)
+        InsertTextRecorded(std::move(result));
+    else
         InsertText(result, false);
-    } else {
-        // The record InsertText would make, but taking the result over
-        // rather than copying it: for a whole program that is a copy of its
-        // size less, in time and in memory.
-        UndoRecord record;
-        record.inserted = std::move(result);
-        GetSelectedText(record.removed, u"\n");
-        record.anchorBefore = m_Anchor;
-        record.caretBefore = m_Caret;
-        record.restoreSelection = true;
-        m_Undo.Push(std::move(record));
-        InsertText(m_Undo.records[m_Undo.index - 1].inserted, false);
-    }
     m_Anchor = lo;
     return count;
 }

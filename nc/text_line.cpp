@@ -71,6 +71,16 @@ void LineText::AppendTo(std::u16string& out, std::size_t from, std::size_t count
     std::copy_n(static_cast<const unsigned char*>(data_) + from, count, out.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
+char16_t* LineText::CopyTo(char16_t* out, std::size_t from, std::size_t count) const
+{
+    if (from >= size_)
+        return out;
+    count = std::min(count, size_ - from);
+    if (wide_)
+        return std::copy_n(static_cast<const char16_t*>(data_) + from, count, out);
+    return std::copy_n(static_cast<const unsigned char*>(data_) + from, count, out);
+}
+
 bool operator==(const LineText& a, std::u16string_view b)
 {
     if (a.size_ != b.size())

@@ -67,6 +67,8 @@ public:
     std::u16string ToU16String() const;
     // Appends the units [from, from + count) that exist.
     void AppendTo(std::u16string& out, std::size_t from = 0, std::size_t count = std::u16string::npos) const;
+    // Writes those units to `out` and returns the end of what it wrote.
+    char16_t* CopyTo(char16_t* out, std::size_t from = 0, std::size_t count = std::u16string::npos) const;
 
     friend bool operator==(const LineText& a, const LineText& b);
     friend bool operator==(const LineText& a, std::u16string_view b);

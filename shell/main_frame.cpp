@@ -437,6 +437,9 @@ std::size_t CMainFrame::CountOpenDocuments() const
 
 void CMainFrame::ClearCompare()
 {
+    // A document may be about to change or go: a compare still reading it stops first.
+    if (running_compare_ != nullptr)
+        running_compare_->Cancel();
     for (TextEditDocument* document : OpenDocuments())
         document->ClearCompareMarks();
     for (CChildFrame* frame : ChildFrames()) {

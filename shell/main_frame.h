@@ -6,12 +6,14 @@
 #ifndef Q_MOC_RUN
 #include "monitoring/table_dashboard/dashboard_messages.h"
 #include "remote/remote_road.h"
+#include "shell/frame/compare_progress.h"
 #endif
 #include "shell/frame_tick/frame_menu_sink.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -181,6 +183,9 @@ public:
     void ClearCompare();
     bool CompareMode() const { return compare_; }
     void SetCompareMode(bool on) { compare_ = on; }
+    // How long Smart Compare waits under the wait cursor before it shows its
+    // progress dialog (tests show it at once).
+    void SetCompareQuietWait(std::chrono::milliseconds wait) { compare_quiet_wait_ = wait; }
     void OnActivateApp(bool active);
 
     // --- menus and commands ---
@@ -324,6 +329,8 @@ private:
     std::pair<int, int> caret_{0, 0};  // the last caret and insert mode asked for
     bool overwrite_ = false;
     bool compare_ = false;
+    CompareWithProgress* running_compare_ = nullptr;   // while Smart Compare's search runs
+    std::chrono::milliseconds compare_quiet_wait_ = kCompareQuietWait;
     bool created_ = false;
     CStatusBarEx* status_bar_ = nullptr;
     CToolBarHighColor* edit_toolbar_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace ovra {
 
@@ -25,10 +26,10 @@ void SelectRangeLines(TextEditDocument& document, const RewriteRange& range)
     document.SetCaret(TextPosition{range.first_line, 0, -1});
 }
 
-void ReplaceRangeLines(TextEditDocument& document, const RewriteRange& range, std::u16string_view text)
+void ReplaceRangeLines(TextEditDocument& document, const RewriteRange& range, std::u16string text)
 {
     SelectRangeLines(document, range);
-    document.InsertText(text, true);
+    document.InsertTextRecorded(std::move(text));
 }
 
 }  // namespace ovra

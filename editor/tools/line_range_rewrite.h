@@ -5,6 +5,7 @@
 // between the tokens copied as it stands. The result replaces the range's
 // whole lines with one recorded insertion, so one Undo reverts the tool.
 
+#include "nc/huge_pages.h"
 #include "nc/nc_token_w.h"
 #include "nc/text_edit_document.h"
 #include "nc/text_position.h"
@@ -68,7 +69,7 @@ RewriteResult RewriteTokensInRange(const TextEditDocument& document, const Rewri
     std::size_t size = 0;
     for (const TextLine& line : document.Lines(range.first_line, present_end))
         size += line.text.size() + 1;
-    out.reserve(size + size / 4);
+    ReserveLarge(out, size + size / 4);
     std::vector<NcTokenW> tokens;
     std::u16string scratch;
     std::size_t index = range.first_line;
@@ -114,8 +115,9 @@ RewriteResult RewriteTokensInRange(const TextEditDocument& document, const Rewri
 
 // Replaces the range's whole lines by `text` as one recorded edit: anchor at
 // the end of the last line, caret at the start of the first, then
-// TextEditDocument::InsertText. The caret ends after the inserted text.
-void ReplaceRangeLines(TextEditDocument& document, const RewriteRange& range, std::u16string_view text);
+// TextEditDocument::InsertTextRecorded, whose record takes the text over.
+// The caret ends after the inserted text.
+void ReplaceRangeLines(TextEditDocument& document, const RewriteRange& range, std::u16string text);
 
 // Selects the range's whole lines: anchor at the end of the last line, caret
 // at the start of the first.

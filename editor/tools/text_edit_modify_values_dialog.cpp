@@ -195,7 +195,7 @@ void TextEditModifyValuesDialog::OnModify()
         return refuse("Invalid configuration specified.");
 
     const RewriteRange range = selection_mode ? SelectionRange(document) : WholeProgramRange(document);
-    const RewriteResult result = ModifyValues(document, range, table, m_View->m_BlockSkip);
+    RewriteResult result = ModifyValues(document, range, table, m_View->m_BlockSkip);
     wait.End();
     if (result.status == RewriteStatus::Aborted)
         return refuse("Invalid configuration specified.");
@@ -203,7 +203,7 @@ void TextEditModifyValuesDialog::OnModify()
         return refuse("No values were modified.");
 
     m_View->RunToolEdit([&] {
-        ReplaceRangeLines(document, range, result.text);
+        ReplaceRangeLines(document, range, std::move(result.text));
         if (selection_mode)
             SelectRangeLines(document, range);
         else

@@ -105,13 +105,13 @@ bool TextEditRotateDialog::Rotate()
         return refuse();
 
     const RewriteRange range = selection_mode ? SelectionRange(document) : WholeProgramRange(document);
-    const RewriteResult result = RotateAxes(document, range, table, m_View->m_BlockSkip);
+    RewriteResult result = RotateAxes(document, range, table, m_View->m_BlockSkip);
     wait.End();
     if (result.status != RewriteStatus::Changed)
         return refuse();
 
     m_View->RunToolEdit([&] {
-        ReplaceRangeLines(document, range, result.text);
+        ReplaceRangeLines(document, range, std::move(result.text));
         if (range.first_line != 0)
             SelectRangeLines(document, range);
         else

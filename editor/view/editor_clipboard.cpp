@@ -1,5 +1,8 @@
 #include "editor/view/editor_clipboard.h"
 
+#include "nc/huge_pages.h"
+#include "nc/text_edit_document.h"
+
 #include <QChar>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -51,6 +54,21 @@ void CopyTextToClipboard(std::u16string_view text)
     if (clipboard == nullptr)
         return;
     clipboard->setMimeData(MakeTextMimeData(text).release());
+}
+
+void CopySelectionToClipboard(const TextEditDocument& document)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr)
+        return;
+    const std::size_t size = document.SelectedTextSize(kClipboardLineSeparator.size());
+    QString text(static_cast<qsizetype>(size), Qt::Uninitialized);
+    AdviseHugePages(text.data(), size * sizeof(char16_t));
+    document.CopySelectedText(reinterpret_cast<char16_t*>(text.data()), kClipboardLineSeparator);
+    auto data = std::make_unique<QMimeData>();
+    data->setText(text);
+    text.clear();   // the clipboard's copy is the only one
+    clipboard->setMimeData(data.release());
 }
 
 bool OffersText(const QMimeData* data)

@@ -8,6 +8,8 @@ class QMimeData;
 
 namespace ovra {
 
+class TextEditDocument;
+
 // The editor's text exchange with the clipboard and with drag and drop.
 // text/plain (Unicode) is the only format either way. UI thread only.
 
@@ -25,6 +27,10 @@ std::unique_ptr<QMimeData> MakeTextMimeData(std::u16string_view text);
 
 // Replaces the clipboard's contents with the text as text/plain.
 void CopyTextToClipboard(std::u16string_view text);
+// Replaces the clipboard's contents with the document's selection, written
+// straight into the clipboard's string: a whole 100 MB program is copied
+// once, not first into a text of its own.
+void CopySelectionToClipboard(const TextEditDocument& document);
 
 // The text/plain text of the data, as the editor takes it; empty for null
 // data or data without text.

@@ -94,9 +94,7 @@ bool TextEditView::HandleCommand(int command)
 
 void TextEditView::OnEditCopy()
 {
-    std::u16string text;
-    document_.GetSelectedText(text, kClipboardLineSeparator);
-    CopyTextToClipboard(text);
+    CopySelectionToClipboard(document_);
 }
 
 void TextEditView::OnEditCut()

@@ -1,11 +1,11 @@
 // CMainFrame: the "&Window" commands that arrange the editor's children.
 #include "shell/frame/bitmap_client.h"
+#include "shell/frame/compare_progress.h"
 #include "shell/frame/frame_command_ids.h"
 #include "shell/frame/frame_command_map.h"
 #include "shell/main_frame.h"
 #include "nc/text_edit_document.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/wait_cursor.h"
 
 #include <QMdiSubWindow>
 
@@ -57,6 +57,8 @@ void CMainFrame::RegisterWindowCommands()
 
 void CMainFrame::OnSmartCompare()
 {
+    if (running_compare_ != nullptr)
+        return;
     if (compare_) {
         ClearCompare();
         return;
@@ -68,11 +70,16 @@ void CMainFrame::OnSmartCompare()
     // The active document is compared as the first.
     if (GetActiveEditorDocument() != documents[0])
         std::swap(documents[0], documents[1]);
-    int result = 0;
-    {
-        WaitCursor wait;
-        result = documents[0]->Compare(*documents[1]);
-    }
+    // The search runs off the UI thread; a long one shows its progress and
+    // can be cancelled, which leaves both documents as they were.
+    CompareWithProgress compare(*documents[0], *documents[1]);
+    running_compare_ = &compare;
+    const CompareMarks marks = compare.Run(this, compare_quiet_wait_);
+    running_compare_ = nullptr;
+    if (marks.cancelled)
+        return;
+    ApplyCompareMarks(*documents[0], *documents[1], marks);
+    const int result = marks.differences;
     if (result < 0) {
         ShowMessageBox(QStringLiteral("An error occurred while comparing the documents."));
         return;

@@ -1,9 +1,11 @@
+#include "nc/document_compare.h"
 #include "nc/text_edit_document.h"
 
 #include "tests/nc/document_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 
 namespace ovra {
@@ -124,6 +126,74 @@ TEST(Compare, MarksFormAShortestEditOnRandomPrograms)
         ASSERT_EQ(kept_a.size(), LcsLength(a, b)) << "round " << round;
         ASSERT_LE(static_cast<std::size_t>(result), marked) << "round " << round;
     }
+}
+
+// A program of `lines` blocks, the i-th "G<i + offset>", so two of them
+// share no line when their offsets are far apart.
+std::string NumberedProgram(std::size_t lines, std::size_t offset)
+{
+    std::string text;
+    for (std::size_t i = 0; i < lines; ++i)
+        text += (i ? "\nG" : "G") + std::to_string(i + offset);
+    return text;
+}
+
+// Smart Compare searches on another thread and marks only when the search
+// is taken: the same marks as Compare, and none at all after a cancel.
+TEST(Compare, TheSearchApartFromTheMarkingGivesCompareMarksOrNothingWhenCancelled)
+{
+    const struct { const char* name; std::string first, second; } cases[] = {
+        {"middle snake", "A1\nB2\nC3\nD4\nE5", "A1\nX9\nC3\nE5\nF6"},
+        {"LCS", "G1\nG5", NumberedProgram(40, 0)},
+    };
+    for (const auto& c : cases) {
+        TextEditDocument first, second, first_copy, second_copy;
+        for (auto [document, text] : {std::pair{&first, &c.first}, {&first_copy, &c.first}, {&second, &c.second},
+                                      {&second_copy, &c.second}})
+            SetText(*document, *text);
+        const int expected = first_copy.Compare(second_copy);
+
+        BackgroundCompare search(first, second);
+        CompareMarks marks = search.Take();
+        EXPECT_FALSE(marks.cancelled) << c.name;
+        EXPECT_EQ(marks.differences, expected) << c.name;
+        EXPECT_EQ(MarksOf(first).find_first_not_of('.'), std::string::npos) << c.name << ": marked before applied";
+        ApplyCompareMarks(first, second, marks);
+        EXPECT_EQ(MarksOf(first), MarksOf(first_copy)) << c.name;
+        EXPECT_EQ(MarksOf(second), MarksOf(second_copy)) << c.name;
+
+        // Cancelled before it starts (as a Cancel during the search is seen
+        // at the next row or line it reads): old marks stay as they are.
+        CompareProgress progress;
+        progress.Cancel();
+        first.SetLineFlags(0, LineBookmark | LineOnlyInFirst);
+        const std::string first_before = MarksOf(first), second_before = MarksOf(second);
+        marks = FindDifferences(first, second, progress);
+        EXPECT_TRUE(marks.cancelled) << c.name;
+        EXPECT_EQ(marks.differences, -1) << c.name;
+        ApplyCompareMarks(first, second, marks);
+        EXPECT_EQ(MarksOf(first), first_before) << c.name;
+        EXPECT_EQ(MarksOf(second), second_before) << c.name;
+        EXPECT_EQ(first.GetLine(0).flags, LineBookmark | LineOnlyInFirst) << c.name;
+    }
+}
+
+// A compare whose LCS table has 10^10 cells (minutes) stops at Cancel:
+// Cancel returns once the search thread has, without marks.
+TEST(Compare, CancelStopsALongSearchAndMarksNothing)
+{
+    TextEditDocument first, second;
+    SetText(first, NumberedProgram(400'000, 0));
+    SetText(second, NumberedProgram(25'000, 1'000'000));
+    BackgroundCompare search(first, second);
+    while (search.PerMille() < 100 && !search.WaitFor(std::chrono::milliseconds(10))) {
+    }   // into the search proper, past reading the lines
+    EXPECT_FALSE(search.Done());
+    search.Cancel();
+    EXPECT_TRUE(search.Done());
+    const CompareMarks marks = search.Take();
+    EXPECT_TRUE(marks.cancelled);
+    EXPECT_EQ(MarksOf(second).find_first_not_of('.'), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace ovra {
 namespace {
 
@@ -97,11 +99,53 @@ TEST(TextEditDocument, SelectedTextJoinsLinesWithTheSeparator)
         std::u16string out = u"kept:";
         document.GetSelectedText(out, Wide(c.separator));
         EXPECT_EQ(Narrow(out), std::string("kept:") + c.text);
+        // The same text written into a buffer of its own (the clipboard's).
+        std::u16string buffer(document.SelectedTextSize(std::strlen(c.separator)) + 1, u'#');
+        document.CopySelectedText(buffer.data(), Wide(c.separator));
+        EXPECT_EQ(Narrow(buffer), std::string(c.text) + "#");
     }
     document.MoveTo({1, 2});
     std::u16string out = u"unchanged";
     document.GetSelectedText(out, u"\n");
     EXPECT_EQ(Narrow(out), "unchanged");
+}
+
+// Replace All and the rewriting tools hand their text over to the undo
+// record; the text, the record and undo and redo are as with InsertText.
+TEST(TextEditDocument, InsertTextRecordedIsInsertTextRecordingWithoutTheCopy)
+{
+    const struct { TextPosition anchor, caret; const char* text; } cases[] = {
+        {{0, 2}, {2, 4}, "X\nY"},
+        {{2, 9}, {0, 0}, "whole\nnew\ntext"},
+        {{1, 3}, {1, 3}, "typed"},
+        {{0, 1}, {0, 4}, ""},
+    };
+    for (const auto& c : cases) {
+        TextEditDocument copied, taken;
+        for (TextEditDocument* document : {&copied, &taken}) {
+            SetText(*document, "first\nmiddle\nlast line");
+            document->SetAnchor(c.anchor);
+            document->SetCaret(c.caret);
+        }
+        copied.InsertText(Wide(c.text), true);
+        taken.InsertTextRecorded(Wide(c.text));
+        EXPECT_EQ(LinesOf(taken), LinesOf(copied)) << c.text;
+        EXPECT_EQ(Describe(taken.Caret()), Describe(copied.Caret())) << c.text;
+        EXPECT_TRUE(taken.IsModified());
+        const UndoHistory& a = copied.GetUndoHistory();
+        const UndoHistory& b = taken.GetUndoHistory();
+        ASSERT_EQ(b.records.size(), 1u) << c.text;
+        ASSERT_EQ(a.records.size(), 1u) << c.text;
+        EXPECT_EQ(b.records[0].inserted, a.records[0].inserted) << c.text;
+        EXPECT_EQ(b.records[0].removed, a.records[0].removed) << c.text;
+        EXPECT_EQ(Describe(b.records[0].anchorBefore), Describe(a.records[0].anchorBefore)) << c.text;
+        EXPECT_EQ(Describe(b.records[0].caretBefore), Describe(a.records[0].caretBefore)) << c.text;
+        EXPECT_EQ(b.records[0].restoreSelection, a.records[0].restoreSelection) << c.text;
+        taken.Undo();
+        EXPECT_THAT(LinesOf(taken), ElementsAre("first", "middle", "last line")) << c.text;
+        taken.Redo();
+        EXPECT_EQ(LinesOf(taken), LinesOf(copied)) << c.text;
+    }
 }
 
 TEST(TextEditDocument, SelectAllPutsTheCaretAtTheStart)

@@ -218,6 +218,32 @@ TEST(TextReplaceAll, AcrossSmallBlocks)
     EXPECT_EQ(TextOf(document), text);
 }
 
+// A program of several MB takes the large-buffer road (its result and undo
+// record reserved whole, with huge pages asked for): the same text, one
+// record of the removed and the inserted text, undone and redone exactly.
+TEST(TextReplaceAll, AProgramOfSeveralMegabytes)
+{
+    std::string text, expected;
+    for (int i = 0; i < 300'000; ++i) {
+        const std::string number = std::to_string(i);
+        text += (i ? "\nN" : "N") + number + " G01 X" + number + " g01";
+        expected += (i ? "\nN" : "N") + number + " G1 X" + number + " G1";
+    }
+    TextEditDocument document;
+    SetText(document, text);
+    document.SelectAll();
+    EXPECT_EQ(document.ReplaceAll(u"G01", u"G1", false, false, true, kSearchWordCharacters), 600'000u);
+    EXPECT_EQ(TextOf(document), expected);
+    const UndoHistory& history = document.GetUndoHistory();
+    ASSERT_EQ(history.records.size(), 1u);
+    EXPECT_EQ(history.records[0].removed, Wide(text));
+    EXPECT_EQ(history.records[0].inserted, Wide(expected));
+    document.Undo();
+    EXPECT_EQ(TextOf(document), text);
+    document.Redo();
+    EXPECT_EQ(TextOf(document), expected);
+}
+
 // --- address words ---------------------------------------------------------------------
 
 TEST(TextFindAddressWord, NextAndPreviousToolWords)

@@ -28,9 +28,12 @@
 #include <QFont>
 #include <QMdiArea>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -488,6 +491,67 @@ TEST_F(EditorRoadsTest, SmartCompareTakesTheActiveDocumentFirstAndIsForExactlyTw
     TextEditDocument* third = app_->OpenEditorDocument(dir_.WriteFile("T.NC", "G0 X1\r\n"), 0);
     ASSERT_NE(third, nullptr);
     EXPECT_FALSE(frame_->CommandState(id::kSmartCompare).enabled);
+}
+
+// Two programs of very different length take minutes to compare: the search
+// runs off the UI thread under a modal progress dialog, and its Cancel
+// leaves both documents as they were.
+TEST_F(EditorRoadsTest, ALongSmartCompareShowsItsProgressAndCancelLeavesTheDocumentsAsTheyWere)
+{
+    test::ScriptedMessageBoxes boxes;
+    std::string big, small;
+    for (int i = 0; i < 300'000; ++i)
+        big += "G" + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 30'000; ++i)
+        small += "X" + std::to_string(i) + "\r\n";
+    TextEditDocument* first = app_->OpenEditorDocument(dir_.WriteFile("BIG.NC", big), 0);
+    TextEditDocument* second = app_->OpenEditorDocument(dir_.WriteFile("SMALL.NC", small), 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    first->SetLineFlags(3, LineBookmark);
+    const std::uint64_t first_version = first->TextVersion(), second_version = second->TextVersion();
+
+    frame_->SetCompareQuietWait(std::chrono::milliseconds(0));
+    test::ScriptedModalDialogs dialogs;
+    dialogs.Expect({[](QDialog& dialog) {
+        auto* progress = qobject_cast<QProgressDialog*>(&dialog);
+        ASSERT_NE(progress, nullptr);
+        EXPECT_EQ(progress->labelText(), "Comparing the documents...");
+        EXPECT_TRUE(progress->isModal());
+        QPushButton* cancel = progress->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), "Cancel");
+        cancel->click();
+    }});
+    EXPECT_TRUE(frame_->ExecuteCommand(id::kSmartCompare));
+    EXPECT_EQ(dialogs.DialogsSeen(), 1);
+    EXPECT_TRUE(boxes.Texts().empty());
+    EXPECT_FALSE(frame_->CompareMode());
+    EXPECT_FALSE(frame_->CommandState(id::kSmartCompare).checked);
+    for (TextEditDocument* document : {first, second})
+        for (const TextLine& line : document->Lines())
+            ASSERT_EQ(line.flags & CompareMarkMask, 0);
+    EXPECT_EQ(first->GetLine(3).flags, LineBookmark);
+    EXPECT_EQ(first->TextVersion(), first_version);
+    EXPECT_EQ(second->TextVersion(), second_version);
+    EXPECT_FALSE(first->IsModified());
+    EXPECT_FALSE(second->IsModified());
+}
+
+// With the dialog shown at once, a compare that ends by itself closes it and
+// marks as ever.
+TEST_F(EditorRoadsTest, ASmartCompareUnderItsProgressDialogMarksWhenItEnds)
+{
+    test::ScriptedMessageBoxes boxes;
+    TextEditDocument* first = app_->OpenEditorDocument(dir_.WriteFile("F.NC", "G0 X1\r\nG1 Y2\r\n"), 0);
+    TextEditDocument* second = app_->OpenEditorDocument(dir_.WriteFile("S.NC", "G0 X1\r\n"), 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    frame_->SetCompareQuietWait(std::chrono::milliseconds(0));
+    EXPECT_TRUE(frame_->ExecuteCommand(id::kSmartCompare));
+    EXPECT_TRUE(boxes.Texts().empty());
+    EXPECT_TRUE(frame_->CompareMode());
+    EXPECT_EQ(first->GetLine(1).flags & CompareMarkMask, LineOnlyInSecond);
 }
 
 TEST_F(EditorRoadsTest, TwoEqualDocumentsAreSaidToBeEqual)

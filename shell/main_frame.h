@@ -7,6 +7,7 @@
 #include "monitoring/table_dashboard/dashboard_messages.h"
 #include "remote/remote_road.h"
 #endif
+#include "shell/frame/window_placement.h"
 #include "shell/frame_tick/frame_menu_sink.h"
 
 #include <QMainWindow>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,7 +140,9 @@ public:
     std::filesystem::path PlacementFile() const;
     // Restores the frame's rectangle (the top-left quarter of the primary
     // screen when the file is missing or damaged), docks the toolbars and
-    // hides all three.
+    // hides all three. The rectangle is the outer one, frame included: once
+    // the window manager has framed the window, its size is set again so that
+    // the frame, not the client, gets the saved size.
     void LoadWindowPlacement();
     void SaveWindowPlacement();
 
@@ -256,6 +260,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -334,6 +341,9 @@ private:
     std::vector<QPointer<CChildFrame>> discarded_;
     bool closing_ = false;
     bool fixing_title_ = false;
+    // The outer rectangle read at start-up, until the frame's size is known.
+    std::optional<WindowPlacement> pending_placement_;
+    void ApplyPendingPlacement();
 };
 
 }  // namespace ovra

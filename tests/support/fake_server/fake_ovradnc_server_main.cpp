@@ -1,14 +1,14 @@
 // fake_ovradnc_server <fixture.json> [port]: serves the fixture on the loopback
-// address until interrupted, so a station can be pointed at it.
+// address until interrupted, so a station can be pointed at it. Prints one line
+// per answered request ("POST /api/login"), for whoever watches the station talk.
 #include "tests/support/fake_server/fake_ovradnc_server.h"
 
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <chrono>
 #include <cstring>
 #include <exception>
-
-#include <unistd.h>
 
 namespace {
 
@@ -40,8 +40,15 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         std::signal(SIGINT, OnSignal);
         std::signal(SIGTERM, OnSignal);
+        std::size_t printed = 0;
         while (g_stop == 0) {
-            ::pause();
+            // Wakes at least five times a second to see a stop signal.
+            if (!server.WaitForRequests(printed + 1, std::chrono::milliseconds(200)))
+                continue;
+            const std::vector<ovra::test::RecordedRequest> requests = server.Requests();
+            for (; printed < requests.size(); ++printed)
+                std::printf("%s %s\n", requests[printed].method.c_str(), requests[printed].target.c_str());
+            std::fflush(stdout);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());

@@ -134,7 +134,8 @@ wait_exit() {
   wait "$pid" || EXIT_STATUS=$?
 }
 
-process_gone() { ! kill -0 "$1" 2>/dev/null || [ "$(ps -o stat= -p "$1" 2>/dev/null | cut -c1)" = Z ]; }
+# Gone, or a zombie waiting to be reaped (the state after the name in /proc).
+process_gone() { ! kill -0 "$1" 2>/dev/null || [ "$(sed -n 's/.*) \(.\).*/\1/p' "/proc/$1/stat" 2>/dev/null)" = Z ]; }
 
 # wait_window <title regex> [pid]: the id of a shown window with that title.
 wait_window() {

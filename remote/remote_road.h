@@ -35,6 +35,9 @@ public:
     // A message box with one OK button showing `text` as plain text (server
     // texts included: never read as markup). Must not wait for the user.
     virtual void ShowMessage(std::string text) = 0;
+    // A server's machine list arrived and named its machines, for windows
+    // that offer machines by name. Must not wait for the UI.
+    virtual void MachineListArrived(std::size_t /*server_index*/) {}
 };
 
 // The handlers of the replies that bring a server online. Called on the

@@ -342,6 +342,12 @@ void RemoteServerClient::ReadMachinesReply(std::size_t server_index, const std::
         return;
     }
     services_.online_flags->Set(server_index, true);
+    {
+        std::lock_guard lock(ui_mutex_);
+        if (!stopped_.load() && services_.ui != nullptr) {
+            services_.ui->MachineListArrived(server_index);
+        }
+    }
     OpenServerWebsocket(server_index);
 }
 

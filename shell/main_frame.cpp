@@ -11,6 +11,7 @@
 #include "platform/ui/dialog_controls.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
+#include "platform/ui/wait_cursor.h"
 #include "platform/ui/window_message.h"
 #include "remote/remote_server_client.h"
 #include "serial/dialogs/rs232_tick.h"
@@ -106,6 +107,8 @@ CMainFrame::CMainFrame(Services services, QWidget* parent)
     messages_->On(kMsgToolbarButtonSize, this, &CMainFrame::OnMsgToolbarButtonSize);
     messages_->On(kMsgContinueClose, [this](const WindowMessage&) { OnClose(false); });
     messages_->On(kMsgShowServerMessage, this, &CMainFrame::OnMsgShowServerMessage);
+    messages_->On(kMsgMachineListArrived,
+                  [this](const WindowMessage& message) { emit MachineListReceived(message.WParam()); });
 
     timer_ = new QTimer(this);
     timer_->setInterval(kTimerInterval);
@@ -645,6 +648,11 @@ void CMainFrame::ShowMessage(std::string text)
     road_target_->Post(kMsgShowServerMessage, 0, 0, std::move(text));
 }
 
+void CMainFrame::MachineListArrived(std::size_t server_index)
+{
+    road_target_->Post(kMsgMachineListArrived, server_index, 0);
+}
+
 void CMainFrame::OnMsgShowServerMessage(const WindowMessage& message)
 {
     // Never waits for the user on the network thread: the box comes up here.
@@ -670,6 +678,18 @@ bool CMainFrame::AskAboutModifiedDocuments()
     return true;
 }
 
+void CMainFrame::ShowLoggingOut(bool waiting)
+{
+    if (waiting == IsLoggingOut())
+        return;
+    if (waiting)
+        logout_wait_ = std::make_unique<WaitCursor>();
+    else
+        logout_wait_.reset();
+    if (status_bar_ != nullptr)
+        status_bar_->SetPaneText(0, waiting ? QString::fromUtf8(kLoggingOut) : QString());
+}
+
 void CMainFrame::OnClose(bool new_request)
 {
     if (RunCloseSequence(new_request))
@@ -689,10 +709,16 @@ bool CMainFrame::RunCloseSequence(bool new_request)
     }
 
     // 1, 2. One server logs out per pass; its reply asks for the next pass.
-    if (const std::shared_ptr<RemoteServerClient> client = remote_client_.lock()) {
-        if (!client->Road().OnClose())
+    // A user who asks again while a reply is awaited has waited enough: the
+    // frame closes at once.
+    const bool impatient = new_request && IsLoggingOut();
+    if (const std::shared_ptr<RemoteServerClient> client = remote_client_.lock(); client && !impatient) {
+        if (!client->Road().OnClose()) {
+            ShowLoggingOut(true);
             return false;
+        }
     }
+    ShowLoggingOut(false);
 
     // 3. The settings that change while the program runs.
     if (services_.settings != nullptr) {

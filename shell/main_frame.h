@@ -49,6 +49,7 @@ class PendingOpenSet;
 class RemoteServerClient;
 class StationSettings;
 class TextEditDocument;
+class WaitCursor;
 class WindowMessage;
 class WindowMessageMap;
 class WindowMessageTarget;
@@ -87,6 +88,8 @@ public:
     // Status pane texts.
     static constexpr const char* kCaretSizing = "Ln ######,  Ch ######";
     static constexpr const char* kInsertSizing = "OVR";
+    // Pane 0 while the close sequence waits for a server's logout reply.
+    static constexpr const char* kLoggingOut = "Logging out of the servers\u2026";
     static constexpr int kTimerInterval = 1000;  // ms
 
     explicit CMainFrame(QWidget* parent = nullptr);
@@ -97,6 +100,8 @@ public:
     bool IsCreated() const { return created_; }
     // True once the close sequence has run to its end.
     bool IsClosed() const { return closing_; }
+    // True while a logout request of the close sequence waits for its reply.
+    bool IsLoggingOut() const { return logout_wait_ != nullptr; }
 
     QMdiArea* MdiArea() const;
     CBitmapClient* BitmapClient() const { return client_; }
@@ -121,8 +126,14 @@ public:
     void SetRemoteClient(std::weak_ptr<RemoteServerClient> client) { remote_client_ = std::move(client); }
     // Starts the monitoring side once the remote client exists (null: no
     // servers): the dashboard list and kinds, and the tick on the one-second
-    // timer. Also the client the close sequence logs out of. Once only.
+    // timer. Also the client the close sequence logs out of. A later call
+    // hands the tick and the dashboards another client (null in between)
+    // after the server list changed.
     void StartStation(std::shared_ptr<RemoteServerClient> client);
+    // Closes every dashboard window and the all-machines display: they
+    // address machines by a server index that a new server list may give to
+    // another server.
+    void CloseServerWindows();
     // Null before StartStation.
     FrameStation* Station() const { return station_.get(); }
     // The serial windows' tick and the transmit commands.
@@ -252,9 +263,12 @@ public:
     // --- RemoteRoadUi (network thread): both only queue work for the UI thread ---
     void RequestClose() override;
     void ShowMessage(std::string text) override;
+    void MachineListArrived(std::size_t server_index) override;
 
 signals:
     void ToolbarButtonSizeBroadcast(bool small);
+    // On the UI thread, once a server's machine list has named its machines.
+    void MachineListReceived(std::size_t server_index);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -281,6 +295,8 @@ private:
     // Save, discard or cancel for every modified document; false on Cancel
     // or a failed save.
     bool AskAboutModifiedDocuments();
+    // The status text and busy cursor while logouts wait, or their end.
+    void ShowLoggingOut(bool waiting);
     std::vector<CChildFrame*> ChildFrames() const;
     CommandReceiver* ActiveReceiverFor(int command, CommandUiState* state) const;
 
@@ -344,6 +360,7 @@ private:
     // The outer rectangle read at start-up, until the frame's size is known.
     std::optional<WindowPlacement> pending_placement_;
     void ApplyPendingPlacement();
+    std::unique_ptr<WaitCursor> logout_wait_;  // while a logout reply is awaited
 };
 
 }  // namespace ovra

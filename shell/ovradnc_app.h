@@ -43,6 +43,7 @@ class TextEditPlot;
 class TextEditView;
 struct BackplotColors;
 struct DocumentPosition;
+struct RemoteServerEntry;
 
 // The application object. main() keeps it as a local variable, so it is
 // destroyed (stopping the connection managers and joining their threads)
@@ -192,9 +193,9 @@ public:
     // colours. Cancel changes nothing.
     void OnBackplotColors();
     // Settings, "&OvraDNC remote..." (32946): after the password, COvraConf
-    // on a copy of the server list; on OK the edited list is written for the
-    // next start, while the running station keeps the list it started with
-    // (its connections, online flags and machines are indexed by it).
+    // on a copy of the server list; on OK the edited list becomes the
+    // station's list and is written with the remote menu request. When it
+    // changed, the remote road starts again on it (RestartRemoteClient).
     void OnRemoteSettings();
 
     // --- commands of the whole station (shell/ovradnc_app_commands.cpp) ---
@@ -209,6 +210,13 @@ private:
     void TakeHandOvers();
     void RaiseMainFrame();
     void StartRemoteClient();
+    // The remote road on the folder object's new list: the windows that
+    // address machines by server index close, the old client, WebSockets
+    // and network thread end, servers that are gone or changed are logged
+    // out of and lose their tokens, changed servers' files are read again,
+    // and a new client starts offline (the next InitializeWebsocket brings
+    // its servers up).
+    void RestartRemoteClient(const std::vector<RemoteServerEntry>& previous);
 
     Services services_;
     std::unique_ptr<QApplication> application_;  // null when the process had one already

@@ -3,7 +3,9 @@
 #include "platform/ui/dialog_controls.h"
 #include "platform/ui/message_box.h"
 
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -168,8 +170,10 @@ void IpAddressControl::OnFieldEdited(std::size_t field)
         edit->setText(QString::number(kMaxOctet));
         WarningBeep();
     }
-    if (edit->text().size() == 3 && edit->cursorPosition() == 3 && field + 1 < fields_.size())
+    if (edit->text().size() == 3 && edit->cursorPosition() == 3 && field + 1 < fields_.size()) {
         FocusField(field + 1, false);
+        moved_on_by_typing_ = true;
+    }
     emit AddressChanged();
     emit AddressEdited();
 }
@@ -184,19 +188,48 @@ void IpAddressControl::FocusField(std::size_t field, bool cursor_at_end)
         edit->selectAll();
 }
 
+bool IpAddressControl::PasteAddress()
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QString text = clipboard != nullptr ? clipboard->text().trimmed() : QString();
+    // Digits alone go into the field as typed ones would.
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char(':')))
+        return false;
+    SetAddressText(text);
+    if (!text_form_)
+        FocusField(fields_.size() - 1, true);
+    emit AddressEdited();
+    return true;
+}
+
 bool IpAddressControl::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress)
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::MouseButtonPress)
         return QFrame::eventFilter(watched, event);
     const auto found = std::find(fields_.begin(), fields_.end(), watched);
     if (found == fields_.end())
         return QFrame::eventFilter(watched, event);
+    if (event->type() != QEvent::KeyPress) {
+        moved_on_by_typing_ = false;
+        return QFrame::eventFilter(watched, event);
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Whatever follows the move on decides for itself; Shift on its way to
+    // a key is not a keystroke of its own.
+    const bool modifier = key->key() == Qt::Key_Shift || key->key() == Qt::Key_Control ||
+                          key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta;
+    const bool moved_on_by_typing = moved_on_by_typing_;
+    if (!modifier)
+        moved_on_by_typing_ = false;
     const auto field = static_cast<std::size_t>(found - fields_.begin());
     QLineEdit* edit = *found;
-    const auto* key = static_cast<QKeyEvent*>(event);
     const bool at_start = edit->cursorPosition() == 0 && !edit->hasSelectedText();
     const bool at_end = edit->cursorPosition() == edit->text().size() && !edit->hasSelectedText();
-    const QString typed = key->text();
+    if (key->matches(QKeySequence::Paste) && PasteAddress())
+        return true;
+    // Ctrl+A and its kind are commands, whatever text they carry.
+    const bool command = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    const QString typed = command ? QString() : key->text();
     if (typed.size() == 1 && (typed[0] == QLatin1Char(':') || QStringLiteral("abcdefABCDEF").contains(typed[0]))) {
         // An IPv6 address: what the first field holds so far starts it.
         const bool others_blank = std::all_of(fields_.begin() + 1, fields_.end(),
@@ -212,7 +245,7 @@ bool IpAddressControl::eventFilter(QObject* watched, QEvent* event)
     switch (key->key()) {
     case Qt::Key_Period:
     case Qt::Key_Space:
-        if (!edit->text().isEmpty() && field + 1 < fields_.size())
+        if (!moved_on_by_typing && !edit->text().isEmpty() && field + 1 < fields_.size())
             FocusField(field + 1, false);
         return true;
     case Qt::Key_Backspace:

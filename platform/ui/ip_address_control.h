@@ -59,11 +59,15 @@ private:
     void OnFieldEdited(std::size_t field);
     void FocusField(std::size_t field, bool cursor_at_end);
     void ShowTextForm(bool on);
+    // Paste of an address with its dots (or an IPv6 text): true when taken.
+    bool PasteAddress();
 
     std::array<QLineEdit*, 4> fields_{};
     std::array<QWidget*, 3> dots_{};
     QLineEdit* text_field_ = nullptr;  // the text form
     bool text_form_ = false;
+    // The last keystroke filled a field and moved on by itself.
+    bool moved_on_by_typing_ = false;
 };
 
 // The dialog helpers over the control with that id; a missing control reads 0.

@@ -6,6 +6,7 @@
 #include "platform/ui/qt_text.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,7 +14,41 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <utility>
+
 namespace ovra {
+
+namespace {
+
+// The chooser's list: a key that moves to another line, and Enter on the
+// current one, act on that line as a click does, since the list's
+// selection change acts at once.
+class ChooserList final : public QListWidget {
+public:
+    ChooserList(QWidget* parent, std::function<void(int)> act) : QListWidget(parent), act_(std::move(act)) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            // The line, not the dialog's default button.
+            event->accept();
+            if (currentRow() >= 0)
+                act_(currentRow());
+            return;
+        }
+        const int before = currentRow();
+        QListWidget::keyPressEvent(event);
+        if (currentRow() != before && currentRow() >= 0)
+            act_(currentRow());
+    }
+
+private:
+    std::function<void(int)> act_;
+};
+
+}  // namespace
 
 COvraRemoteDirView::COvraRemoteDirView(QWidget* parent)
     : QDialog(parent), chooser_(std::make_unique<RemoteFileChooser>(nullptr, std::string()))
@@ -35,7 +70,7 @@ void COvraRemoteDirView::BuildControls()
     filter_row->addWidget(filter, 1);
     layout->addLayout(filter_row);
 
-    list_ = new QListWidget(this);
+    list_ = new ChooserList(this, [this](int line) { OnListSelChange(line); });
     SetControlId(list_, kIdList);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     // Every line is one text line: the view need not measure each of a
@@ -116,6 +151,10 @@ void COvraRemoteDirView::ShowList()
         lines.push_back(ToQString(chooser_->LineText(line)));
     list_->clear();
     list_->addItems(lines);
+    // The keys start from the first line, marked but not acted on: Down
+    // goes to the second, Enter takes the first (in a folder, "..").
+    if (list_->count() > 0)
+        list_->setCurrentRow(0, QItemSelectionModel::NoUpdate);
     setWindowTitle(ToQString(chooser_->Caption()));
 }
 

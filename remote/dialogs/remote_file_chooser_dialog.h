@@ -15,7 +15,8 @@ class ILogger;
 
 // "Remote File": browses the folders the server keeps for a machine and
 // chooses a file there (RemoteFileChooser holds the logic). A click on a
-// folder lists it, a click on a file ends the dialog with OK; in select mode
+// folder lists it, a click on a file ends the dialog with OK; the arrow keys
+// and Enter act on the line they reach as a click does; in select mode
 // a typed name can be chosen in the current folder. After OK,
 // CurrentFolder() is the chosen file's path.
 //

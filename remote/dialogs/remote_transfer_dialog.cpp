@@ -131,6 +131,22 @@ void COvraRemote::FillMachineList()
     }
 }
 
+void COvraRemote::OnMachineListArrived()
+{
+    const int chosen_index = machines_->currentIndex();
+    const QString chosen = chosen_index >= 0 ? machines_->itemText(chosen_index) : QString();
+    FillMachineList();
+    if (chosen_index < 0)
+        return;
+    const int found = machines_->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (found < 0 || found == machines_->currentIndex())
+        return;
+    machines_->setCurrentIndex(found);
+    RememberedRemoteMachine& choice = RemoteMachineChoice();
+    choice.index = found;
+    choice.name = ToUtf8(GetComboBoxText(machines_, found));
+}
+
 void COvraRemote::OnSelectMachine()
 {
     RememberedRemoteMachine& choice = RemoteMachineChoice();

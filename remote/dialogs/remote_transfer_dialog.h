@@ -51,6 +51,10 @@ public:
 
     void OnInitDialog();
     void FillMachineList();
+    // A server's machine list arrived while the dialog is open: the box is
+    // filled again, and the machine the user chose stays chosen while it is
+    // still offered.
+    void OnMachineListArrived();
     void OnSelectMachine();
     void OnSendToMachine();
     void OnReceiveFromMachine();

@@ -30,6 +30,8 @@ public:
     // list (once), registers its model, installs the close callback and asks
     // every offline server for its configuration. A null window is ignored.
     void RegisterDashboardWindow(std::shared_ptr<CDashboardWnd> window);
+    // The client later registrations ask (null: none), after the server list changed.
+    void SetRemote(RemoteServerClient* remote) { remote_ = remote; }
     // The close callback: erases the window's model from the registry (from
     // now on nothing is posted to it) and the window from the list, keeping
     // the others' order. A window not in the list only loses its model's

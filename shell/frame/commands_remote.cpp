@@ -34,6 +34,9 @@ void CMainFrame::OnMchRemoteUpDown()
     COvraRemote dialog(std::move(services), this);
     if (station_ != nullptr && station_->Remote() != nullptr)
         dialog.SetCallables(station_->Remote()->TransferCallables());
+    // The first opening after a start usually comes before the servers
+    // have named their machines.
+    connect(this, &CMainFrame::MachineListReceived, &dialog, [&dialog] { dialog.OnMachineListArrived(); });
     dialog.exec();
 }
 

@@ -1,8 +1,10 @@
 // CMainFrame: the monitoring side started with the remote client: the
 // dashboard list, the tick, and the client's requests on the frame's behalf.
+#include "monitoring/all_machines/mch_disp.h"
 #include "monitoring/dashboards/dashboard_wnd.h"
 #include "remote/remote_server_client.h"
 #include "shell/frame/frame_station.h"
+#include "shell/frame/machine_display_window.h"
 #include "shell/main_frame.h"
 #include "shell/settings/station_settings.h"
 
@@ -13,14 +15,24 @@ namespace ovra {
 
 void CMainFrame::StartStation(std::shared_ptr<RemoteServerClient> client)
 {
-    if (station_ != nullptr)
-        return;
     SetRemoteClient(client);
+    if (station_ != nullptr) {
+        station_->SetRemote(std::move(client));
+        UpdateCommandStates();
+        return;
+    }
     station_ = std::make_unique<FrameStation>(
         *this, FrameStation::Services{services_.machines, services_.dashboards, std::move(client)});
     AddFrameDashboardKinds(*this, *station_);
     SetTickHandler([this] { station_->Tick().OnTimer(); });
     UpdateCommandStates();
+}
+
+void CMainFrame::CloseServerWindows()
+{
+    CloseDashboards();
+    if (QPointer<CMchDisp>& display = MachineDisplayWindow(); !display.isNull())
+        display->close();
 }
 
 void CMainFrame::RegisterDashboardWindow(std::shared_ptr<CDashboardWnd> window)

@@ -107,6 +107,13 @@ FrameStation::FrameStation(CMainFrame& frame, Services services)
 {
 }
 
+void FrameStation::SetRemote(std::shared_ptr<RemoteServerClient> remote)
+{
+    host_.SetRemote(remote.get());
+    tick_->SetRemote(remote.get());
+    services_.remote = std::move(remote);
+}
+
 // The tick first, then the launcher and the host, which closes the
 // dashboards; the client goes last.
 FrameStation::~FrameStation()

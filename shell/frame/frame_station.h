@@ -36,6 +36,9 @@ public:
     DashboardLauncher& Launcher() { return launcher_; }
     MainFrameTick& Tick() { return *tick_; }
     RemoteServerClient* Remote() const { return services_.remote.get(); }
+    // Hands the host and the tick another client (null: none) for a new
+    // server list; the old one is let go here.
+    void SetRemote(std::shared_ptr<RemoteServerClient> remote);
     MachineRegistry& Machines() const { return *services_.machines; }
 
 private:

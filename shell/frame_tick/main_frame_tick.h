@@ -71,6 +71,9 @@ public:
     MainFrameTick& operator=(const MainFrameTick&) = delete;
 
     void OnTimer();
+    // The client the next ticks keep online (null: none), after the server
+    // list changed; the counters run on.
+    void SetRemote(RemoteServerClient* remote) { services_.remote = remote; }
 
     int ConnectCounter() const { return connect_counter_; }
     int StartCounter() const { return start_counter_; }

@@ -67,7 +67,7 @@ void StationSettings::LoadSettingsFiles()
     // The count is taken again, under the folder object's lock, before each
     // server.
     for (std::size_t server = 0; server < std::min(folders_.GetServers().size(), kMaxServers); ++server)
-        LoadServerFiles(static_cast<std::uint16_t>(server));
+        LoadServerFiles(server);
 
     if (const auto text = ReadSettingsFile(setup, kBackplotColorsFileName))
         ParseBackplotColorsFile(*text, backplot_colors);
@@ -108,8 +108,11 @@ void StationSettings::LoadServerList()
     folders_.SetServers(std::move(servers));
 }
 
-void StationSettings::LoadServerFiles(std::uint16_t server)
+void StationSettings::LoadServerFiles(std::size_t server_index)
 {
+    if (server_index >= kMaxServers)
+        return;
+    const auto server = static_cast<std::uint16_t>(server_index);
     const std::filesystem::path folder = folders_.GetSetupFolder(folders_.GetServerRoot(server));
     const std::filesystem::path dnc_file = folder / kDncConfigurationFileName;
     registry_.ApplyConfigurationSet(MachineConfigurationSet::LegacyLoadDnc(dnc_file, server, nullptr, *logger_));
@@ -172,11 +175,6 @@ void StationSettings::SaveRemoteSettings()
     WriteServerListFiles(SetupFolder(), folders_.GetServers());
     if (!folders_.GetServerRoot(0).empty())
         RemoteMenuFlags = RequestRemoteMenus(RemoteMenuFlags);
-}
-
-void StationSettings::SaveRemoteSettings(const std::vector<RemoteServerEntry>& servers)
-{
-    WriteServerListFiles(SetupFolder(), servers);
 }
 
 void StationSettings::SaveEditorColors()

@@ -73,6 +73,11 @@ public:
     // into the registry and "GraphColor.sys"; "PColors.sys"; "Margins.sys";
     // "Dashboard.json"; the "::::" line of "MonList2.sys"; "C2Fonts.sys".
     void LoadSettingsFiles();
+    // One server's files from its install folder (as LoadSettingsFiles reads
+    // them): its machines' configurations and its graph colours. For a
+    // server whose entry changed while the station runs; nothing for an
+    // index past the 16-bit server indexes.
+    void LoadServerFiles(std::size_t server);
 
     // --- writers, each callable on its own (dialogs call them on OK) ---
     // "C2Fonts.sys"; asks the live dashboards to lay out again first.
@@ -83,9 +88,6 @@ public:
     // for both remote menus (RequestRemoteMenus) when the first server has an
     // install folder.
     void SaveRemoteSettings();
-    // The same files from `servers`, for the next start: the running list
-    // stays, and so do the remote menus, which follow it.
-    void SaveRemoteSettings(const std::vector<RemoteServerEntry>& servers);
     void SaveEditorColors();    // "EColors.sys"
     void SaveBackplotColors();  // "PColors.sys"
 
@@ -96,7 +98,6 @@ public:
 private:
     std::filesystem::path SetupFolder() const;
     void LoadServerList();
-    void LoadServerFiles(std::uint16_t server);
     void RecolorServerStates(std::uint16_t server, const std::vector<StateColorLine>& lines);
 
     AppPathConfiguration& folders_;

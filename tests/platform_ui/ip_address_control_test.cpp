@@ -3,6 +3,7 @@
 #include "tests/support/ui/scripted_services.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 
@@ -77,6 +78,83 @@ TEST_F(IpAddress, TypedOctetsMoveOnAndValuesOver255BecomeTheLimitWithABeep)
     // Letters are refused.
     QTest::keyClicks(fields[3], QStringLiteral("x7"));
     EXPECT_EQ(fields[3]->text(), QStringLiteral("7"));
+}
+
+// The keys a user types, each to the field that has the focus: '\b' is
+// Backspace, '^' selects all of the focused field (as Ctrl+A does).
+void TypeKeys(const QString& keys)
+{
+    for (QChar key : keys) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (key == QLatin1Char('\b'))
+            QTest::keyClick(focus, Qt::Key_Backspace);
+        else if (key == QLatin1Char('^'))
+            QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        else
+            QTest::keyClick(focus, key.toLatin1());
+    }
+}
+
+TEST_F(IpAddress, KeystrokesStoreTheAddressTheUserTyped)
+{
+    struct Case {
+        const char* start;  // what the control shows when the first field is clicked
+        QString keys;
+        std::uint32_t address;
+    };
+    const Case cases[] = {
+        // The dialog shows 0.0.0.0: the '.' after three digits that moved
+        // on by themselves must not skip the next field.
+        {"0.0.0.0", QStringLiteral("^192.168.1.20"), 0xC0A80114u},
+        {"", QStringLiteral("192.168.1.20"), 0xC0A80114u},
+        {"0.0.0.0", QStringLiteral("^1.2.3.4"), 0x01020304u},
+        {"0.0.0.0", QStringLiteral("^255.255.255.255"), 0xFFFFFFFFu},
+        // Three digits move on alone; so does a dot after fewer.
+        {"", QStringLiteral("19216811.20"), 0xC0A80B14u},
+        // A dot in an empty field does nothing.
+        {"", QStringLiteral("10..0.5"), 0x0A000500u},
+        {"", QStringLiteral(".10"), 0x0A000000u},
+        // Backspace in an empty field goes back to the end of the one before.
+        {"", QStringLiteral("192.168\b\b\b\b\b\b9.5"), 0xC7050000u},
+        // A dot typed after a key of the next field moves on again.
+        {"", QStringLiteral("1234.5"), 0x7B040500u},
+    };
+    for (const Case& c : cases) {
+        IpAddressControl control;
+        control.SetText(QString::fromLatin1(c.start));
+        control.show();
+        QApplication::setActiveWindow(&control);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&control));
+        control.findChildren<QLineEdit*>()[0]->setFocus();
+        TypeKeys(c.keys);
+        EXPECT_EQ(control.Address(), c.address) << c.start << " + " << c.keys.toStdString();
+    }
+}
+
+TEST_F(IpAddress, PastingADottedAddressIntoAnyFieldFillsAllFour)
+{
+    for (int field = 0; field < 4; ++field) {
+        IpAddressControl control;
+        control.SetText(QStringLiteral("1.2.3.4"));
+        control.show();
+        QApplication::setActiveWindow(&control);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&control));
+        int edits = 0;
+        QObject::connect(&control, &IpAddressControl::AddressEdited, [&] { ++edits; });
+        QLineEdit* target = control.findChildren<QLineEdit*>()[field];
+        target->setFocus();
+        QGuiApplication::clipboard()->setText(QStringLiteral(" 10.0.0.5\n"));
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(control.Address(), 0x0A000005u) << "field " << field;
+        EXPECT_GT(edits, 0);
+    }
+    // Digits alone are typed into the field as they stand.
+    IpAddressControl control;
+    QLineEdit* first = control.findChildren<QLineEdit*>()[0];
+    QGuiApplication::clipboard()->setText(QStringLiteral("17"));
+    QTest::keyClick(first, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(control.Address(), 0x11000000u);
 }
 
 TEST_F(IpAddress, TheTextFormHoldsIpv6AndTheFieldsComeBackWithAnIpv4Address)

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,37 @@ TEST_F(RemoteTransferDialog, WithoutTheFileTheNamedMachinesOfServerZeroAreOffere
     EXPECT_EQ(RemoteMachineChoice().name, "MCH1");
 }
 
+TEST_F(RemoteTransferDialog, AMachineListArrivingWhileOpenRefillsTheBoxAndKeepsTheChoice)
+{
+    // The first opening after a start: the servers have named nothing yet.
+    COvraRemote dialog(Services(station_.registry));
+    dialog.OnInitDialog();
+    EXPECT_TRUE(ComboLines(dialog).empty());
+    station_.Name({0, 0, 0}, "Alpha");
+    station_.Name({0, 0, 1}, "Beta");
+    dialog.OnMachineListArrived();
+    EXPECT_EQ(ComboLines(dialog), (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_EQ(RemoteMachineChoice().name, "Alpha");
+
+    // The user's choice stays where the refilled box puts it.
+    test::SelectItem(dialog, COvraRemote::kIdMachine, 1);
+    SetDlgItemString(&dialog, COvraRemote::kIdDownloadFile, u"O1.NC");
+    station_.Name({0, 0, 0}, "OPEN");
+    station_.Name({0, 0, 2}, "Gamma");
+    dialog.OnMachineListArrived();
+    EXPECT_EQ(ComboLines(dialog), (std::vector<std::string>{"Beta", "Gamma"}));
+    EXPECT_EQ(FindControl<QComboBox>(&dialog, COvraRemote::kIdMachine)->currentIndex(), 0);
+    EXPECT_EQ(RemoteMachineChoice().index, 0);
+    EXPECT_EQ(RemoteMachineChoice().name, "Beta");
+    EXPECT_EQ(Text(dialog, COvraRemote::kIdDownloadFile), "O1.NC") << "the file names stay";
+
+    // A chosen machine that is gone leaves the remembered line chosen.
+    station_.Name({0, 0, 1}, "OPEN");
+    dialog.OnMachineListArrived();
+    EXPECT_EQ(ComboLines(dialog), (std::vector<std::string>{"Gamma"}));
+    EXPECT_EQ(RemoteMachineChoice().name, "Gamma");
+}
+
 class RemoteChooserDialog : public RemoteTransferDialog {
 protected:
     RemoteChooserDialog()
@@ -208,6 +240,44 @@ TEST_F(RemoteChooserDialog, FoldersOpenWithTheirParentAndAClickedFileIsTheName)
     // The name that would climb out was left out, with one log line.
     EXPECT_EQ(station_.logger->Lines().size(), 1u);
     EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+TEST_F(RemoteChooserDialog, ArrowKeysAndEnterActOnTheLineAsAClickDoes)
+{
+    COvraRemoteDirView chooser;
+    chooser.SetListing(station_.client->TransferCallables().list_tx, "Mill 1", false);
+    test::RunModal(chooser, {[&](QDialog& d) {
+        auto* list = FindControl<QListWidget>(&d, COvraRemoteDirView::kIdList);
+        ASSERT_NE(list, nullptr);
+        list->setCurrentRow(0);  // SUB, only marked: nothing is listed yet
+        EXPECT_EQ(d.windowTitle(), "Remote File");
+        server_.Script("GET", "/api/machine/tx/dir", Body(R"({"files": [{"name": "O2.NC"}]})"), 1);
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_EQ(d.windowTitle(), "Remote File - SUB");
+        ASSERT_EQ(ListLines(d, COvraRemoteDirView::kIdList), (std::vector<std::string>{"../", "O2.NC"}));
+        EXPECT_TRUE(d.isVisible()) << "Enter opened the folder, not the default button";
+        EXPECT_EQ(list->currentRow(), 0) << "the first line is marked, not acted on";
+        QTest::keyClick(list, Qt::Key_Down);  // O2.NC
+    }});
+    EXPECT_EQ(chooser.result(), QDialog::Accepted);
+    EXPECT_EQ(chooser.CurrentFolder().Text(), u"SUB\\O2.NC");
+
+    // Up to the parent: ".." acts as its click does.
+    COvraRemoteDirView again;
+    again.SetListing(station_.client->TransferCallables().list_tx, "Mill 1", false);
+    test::RunModal(again, {[&](QDialog& d) {
+                               auto* list = FindControl<QListWidget>(&d, COvraRemoteDirView::kIdList);
+                               server_.Script("GET", "/api/machine/tx/dir",
+                                              Body(R"({"files": [{"name": "O2.NC"}]})"), 1);
+                               list->setCurrentRow(1);
+                               QTest::keyClick(list, Qt::Key_Up);  // SUB
+                               list->setCurrentRow(1);
+                               QTest::keyClick(list, Qt::Key_Up);  // ..
+                               EXPECT_EQ(d.windowTitle(), "Remote File");
+                               EXPECT_EQ(ListLines(d, COvraRemoteDirView::kIdList).size(), 4u);
+                           },
+                           test::CancelStep()});
+    EXPECT_EQ(again.result(), QDialog::Rejected);
 }
 
 TEST_F(RemoteChooserDialog, TheFilterAndAFailedFolderListingKeepTheShownFolder)

@@ -9,6 +9,7 @@
 #include "remote/http_client_manager.h"
 #include "remote/remote_server_client.h"
 #include "remote/server_online_flags.h"
+#include "shell/frame/status_bar_ex.h"
 #include "shell/frame/window_placement.h"
 #include "tests/remote/remote_test_support.h"
 #include "tests/shell/frame/frame_fixture.h"
@@ -17,6 +18,8 @@
 #include "tests/support/fake_server/fake_ovradnc_server.h"
 #include "tests/support/ui/scripted_services.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMdiArea>
 
 #include <gtest/gtest.h>
@@ -137,6 +140,47 @@ TEST_F(FrameCloseRemote, ServerThatNeverAnswersDelaysTheCloseUntilTheTimeout)
     EXPECT_FALSE(frame_->close());
     EXPECT_TRUE(ServeUntil([&] { return Closed(); }));
     silent.ReleaseReplies();
+}
+
+TEST_F(FrameCloseRemote, WaitingForALogoutShowsItAndASecondCloseEndsAtOnce)
+{
+    FakeOvradncServer silent;
+    FakeOvradncServer second;
+    Connect({&silent, &second});
+    session_.SetServerToken(0, "token-zero");
+    session_.SetServerToken(1, "token-one");
+    silent.HoldReplies("/api/login");
+
+    EXPECT_FALSE(frame_->close());
+    ASSERT_TRUE(ServeUntil([&] { return silent.HeldRequests() == 1; }));
+    EXPECT_TRUE(frame_->IsLoggingOut());
+    EXPECT_EQ(frame_->StatusBarEx()->PaneText(0), QString::fromUtf8("Logging out of the servers\u2026"));
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+
+    EXPECT_TRUE(frame_->close()) << "the user asked again: no more waiting";
+    EXPECT_TRUE(Closed());
+    EXPECT_FALSE(frame_->IsLoggingOut());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(CountRequests(second, "DELETE", "/api/login"), 0u);
+    EXPECT_TRUE(std::filesystem::exists(PlacementFile())) << "the close ran its saving steps";
+    silent.ReleaseReplies();
+}
+
+TEST_F(FrameCloseRemote, TheLogoutSignGoesWhenTheLastReplyArrives)
+{
+    FakeOvradncServer server;
+    Connect({&server});
+    session_.SetServerToken(0, "token-zero");
+    server.HoldReplies("/api/login");
+
+    EXPECT_FALSE(frame_->close());
+    ASSERT_TRUE(ServeUntil([&] { return server.HeldRequests() == 1; }));
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    server.ReleaseReplies();
+    ASSERT_TRUE(ServeUntil([&] { return Closed(); }));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(frame_->StatusBarEx()->PaneText(0), QString());
 }
 
 TEST_F(FrameCloseRemote, LogoutThatCannotStartErasesTheTokenAndTheNextCloseCloses)

@@ -1,9 +1,10 @@
 // The remote commands: the send/receive dialog (32945) against a fake server
-// and the server list settings (32946), which take effect at the next start.
+// and the server list settings (32946), which take effect at once.
 #include "foundation/json_reader.h"
 #include "foundation/session_state.h"
 #include "machines/registry/locked_machine.h"
 #include "platform/ui/dialog_controls.h"
+#include "platform/ui/ip_address_control.h"
 #include "platform/ui/settings_password.h"
 #include "remote/dashboard_settings.h"
 #include "remote/department_shifts.h"
@@ -12,6 +13,8 @@
 #include "remote/remote_server_client.h"
 #include "remote/server_online_flags.h"
 #include "shell/frame/frame_command_ids.h"
+#include "shell/frame/frame_station.h"
+#include "shell/frame/machine_display_window.h"
 #include "shell/frame_tick/remote_menus.h"
 #include "shell/ovradnc_app.h"
 #include "shell/settings/server_list_files.h"
@@ -25,7 +28,12 @@
 #include "tests/support/ui/modal_dialog_runner.h"
 #include "tests/support/ui/scripted_services.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +109,24 @@ TEST_F(RemoteTransferCommand, AChosenMachineAndFileReachTheServerAndTheOutcomeIs
     EXPECT_TRUE(test::Eventually([&] { return CountRequests(server_, "GET", "/api/config") >= 1; }));
 }
 
+TEST_F(RemoteTransferCommand, TheMachineListArrivingWhileTheDialogIsOpenFillsTheBox)
+{
+    // The first start: the server has not named its machines yet.
+    LockedMachine(registry_.GetMachine({0, 0, 0})).RawConfiguration().name.clear();
+    ScopedSettingsPasswordCheck allow([](int) { return true; });
+    test::ScriptedModalDialogs dialogs;
+    dialogs.Expect({[&](QDialog& d) {
+        auto* machines = FindControl<QComboBox>(&d, 1207);
+        ASSERT_NE(machines, nullptr);
+        EXPECT_TRUE(test::ServeUntil([&] { return machines->count() == 1; }));
+        EXPECT_EQ(machines->currentText(), "Mill 1");
+        test::PressCancel(d);
+    }});
+    ASSERT_TRUE(frame_->ExecuteCommand(remote_command::kOvraRemote));
+    EXPECT_EQ(dialogs.DialogsSeen(), 1);
+    EXPECT_EQ(RemoteMachineChoice().name, "Mill 1");
+}
+
 TEST_F(RemoteTransferCommand, ARefusedPasswordOpensNothingAndAsksNoServer)
 {
     ScopedSettingsPasswordCheck refuse([](int) { return false; });
@@ -112,43 +138,115 @@ TEST_F(RemoteTransferCommand, ARefusedPasswordOpensNothingAndAsksNoServer)
 
 class RemoteSettingsCommand : public test::StationStart {};
 
-TEST_F(RemoteSettingsCommand, OkWritesTheEditedListForTheNextStartAndTheRunningOneStays)
+// What the dialog shows of the selected entry.
+struct ShownEntry {
+    QString folder;
+    std::uint32_t address = 0;
+    QString port;
+};
+
+ShownEntry Shown(QDialog& d)
+{
+    return {ControlText(FindControl(&d, 1456)), GetIpAddressControl(&d, 1405), ControlText(FindControl(&d, 1952))};
+}
+
+// The folder, 127.0.0.1 typed into the address control as the user does
+// (the fields show 0.0.0.0: the first one clicked and selected), the port.
+void TypeServer(QDialog& d, const std::filesystem::path& folder, std::uint16_t port)
+{
+    test::TypeText(d, 1456, QString::fromStdString(folder.string()));
+    auto* address = FindControl<IpAddressControl>(&d, 1405);
+    ASSERT_NE(address, nullptr);
+    QLineEdit* first = address->findChildren<QLineEdit*>().front();
+    first->setFocus();
+    first->selectAll();
+    for (QChar key : QStringLiteral("127.0.0.1"))
+        QTest::keyClick(d.focusWidget(), key.toLatin1());
+    test::TypeText(d, 1952, QString::number(port));
+}
+
+// First start without settings, then a server configured in the dialog: OK
+// makes it the station's list at once, brings the remote menus and the
+// connection, and reopening the dialog shows what was saved. A changed port
+// logs out of the old address and talks to the new one.
+TEST_F(RemoteSettingsCommand, OkTakesTheEditedListAtOnceAndTheRemoteRoadFollowsIt)
 {
     auto app = MakeApp();
     ASSERT_TRUE(app->InitInstance());
     ScopedSettingsPasswordCheck allow([](int) { return true; });
-    const std::vector<RemoteServerEntry> running = folders_->GetServers();
-    const int menu_flags = app->Settings().RemoteMenuFlags;
     const std::filesystem::path setup = folders_->GetSetupFolder();
+    const std::filesystem::path install = dir_.Path() / "server";
+    std::filesystem::create_directories(install);
+    FakeOvradncServer first(ParseJson(R"({"token": "first-token"})").value);
+    FakeOvradncServer second(ParseJson(R"({"token": "second-token"})").value);
+    CMainFrame& frame = *app->MainFrame();
 
     test::ScriptedModalDialogs dialogs;
-    dialogs.Expect({[](QDialog& d) {
-        test::TypeText(d, 1456, "/mnt/ovra/");
-        test::TypeText(d, 1952, "8080");
+    dialogs.Expect({[&](QDialog& d) {
+        TypeServer(d, install, first.Port());
         test::PressCancel(d);
     }});
-    ASSERT_TRUE(app->MainFrame()->ExecuteCommand(command_id::kRemoteSettings));
+    ASSERT_TRUE(frame.ExecuteCommand(command_id::kRemoteSettings));
     EXPECT_FALSE(std::filesystem::exists(setup / "ovraconf.json")) << "Cancel writes nothing";
+    EXPECT_EQ(app->Settings().RemoteMenuFlags, 0);
 
-    dialogs.Expect({[](QDialog& d) {
+    dialogs.Expect({[&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), "OvraDNC remote configuration");
-        test::TypeText(d, 1456, "/mnt/ovra/");
-        test::TypeText(d, 1952, "8080");
+        TypeServer(d, install, first.Port());
         test::PressOk(d);
     }});
-    ASSERT_TRUE(app->MainFrame()->ExecuteCommand(command_id::kRemoteSettings));
-    EXPECT_EQ(dialogs.DialogsSeen(), 2);
+    ASSERT_TRUE(frame.ExecuteCommand(command_id::kRemoteSettings));
     const std::vector<RemoteServerEntry> written = ReadServerListFiles(setup);
     ASSERT_EQ(written.size(), 1u);
-    EXPECT_EQ(written[0].path, "/mnt/ovra/");
-    EXPECT_EQ(written[0].port, 8080);
+    EXPECT_EQ(written[0].path, install);
+    EXPECT_EQ(written[0].port, first.Port());
     EXPECT_TRUE(std::filesystem::exists(setup / "OVRACONF.SYS"));
-    EXPECT_EQ(folders_->GetServers(), running);
-    EXPECT_EQ(app->Settings().RemoteMenuFlags, menu_flags);
+    EXPECT_EQ(folders_->GetServers(), written) << "the running list is the saved one";
+    ASSERT_NE(app->GetHttpClientManager(), nullptr);
+    EXPECT_EQ(app->GetHttpClientManager()->ServerBaseUrls().at(0).port_number(), first.Port());
+    EXPECT_EQ(app->GetServerOnlineFlags()->Size(), 1u);
+
+    // The next tick inserts the menus and logs in to the new server.
+    ASSERT_NE(frame.Station(), nullptr);
+    frame.Station()->Tick().OnTimer();
+    const std::vector<std::string> items = frame.MenuBarItems(FrameMenuBar::kWithoutDocuments);
+    EXPECT_NE(std::find(items.begin(), items.end(), "Machines"), items.end());
+    EXPECT_NE(std::find(items.begin(), items.end(), "Monitoring"), items.end());
+    EXPECT_TRUE(test::ServeUntil([&] { return session_->GetServerToken(0) == "first-token"; }));
+
+    // The all-machines display addresses machines by server index: a new
+    // list closes it.
+    ASSERT_TRUE(frame.ExecuteCommand(remote_command::kDisplayAllMachines));
+    ASSERT_FALSE(MachineDisplayWindow().isNull());
+
+    dialogs.Expect({[&](QDialog& d) {
+        const ShownEntry shown = Shown(d);
+        EXPECT_EQ(shown.folder, QString::fromStdString(install.string()));
+        EXPECT_EQ(shown.address, 0x7F000001u);
+        EXPECT_EQ(shown.port, QString::number(first.Port()));
+        test::TypeText(d, 1952, QString::number(second.Port()));
+        test::PressOk(d);
+    }});
+    ASSERT_TRUE(frame.ExecuteCommand(command_id::kRemoteSettings));
+    EXPECT_EQ(ReadServerListFiles(setup).at(0).port, second.Port());
+    EXPECT_EQ(app->GetHttpClientManager()->ServerBaseUrls().at(0).port_number(), second.Port());
+    EXPECT_TRUE(test::ServeUntil([&] { return MachineDisplayWindow().isNull(); }));
+    EXPECT_TRUE(test::Eventually([&] { return CountRequests(first, "DELETE", "/api/login") == 1; }))
+        << "the old address is logged out of";
+    EXPECT_EQ(session_->GetServerToken(0), "") << "the old server's token is not sent to the new one";
+    frame.Station()->Tick().OnTimer();
+    EXPECT_TRUE(test::ServeUntil([&] { return session_->GetServerToken(0) == "second-token"; }));
+
+    // OK on an unchanged list keeps the road as it is.
+    const std::weak_ptr<RemoteServerClient> client = app->GetRemoteServerClient();
+    dialogs.Expect({[](QDialog& d) { test::PressOk(d); }});
+    ASSERT_TRUE(frame.ExecuteCommand(command_id::kRemoteSettings));
+    EXPECT_EQ(app->GetRemoteServerClient(), client.lock());
+    EXPECT_EQ(dialogs.DialogsSeen(), 4);
 
     ScopedSettingsPasswordCheck refuse([](int) { return false; });
-    ASSERT_TRUE(app->MainFrame()->ExecuteCommand(command_id::kRemoteSettings));
-    EXPECT_EQ(dialogs.DialogsSeen(), 2);
+    ASSERT_TRUE(frame.ExecuteCommand(command_id::kRemoteSettings));
+    EXPECT_EQ(dialogs.DialogsSeen(), 4);
 }
 
 }  // namespace

@@ -3,9 +3,6 @@
 # (install folder, 127.0.0.1 and the fake server's port), OK. The running
 # station takes it at once: it logs in to the server and the Machines menu
 # appears; the dialog opened again shows what was saved.
-#
-# Needs the server settings that take effect at once (wip/83a); registered
-# DISABLED in CMakeLists.txt until that is merged.
 source "$(dirname "$0")/desktop.sh"
 : "${FAKE_OVRADNC_SERVER:?}" "${FAKE_SERVER_FIXTURES:?}"
 start_desktop

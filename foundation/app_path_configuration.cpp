@@ -51,11 +51,23 @@ std::shared_ptr<AppPathConfiguration> AppPathConfiguration::Instance()
 AppPathConfiguration::AppPathConfiguration(std::filesystem::path program_folder)
     : base_(NormalizeFolder(program_folder))
 {
-    // One level at a time and in this order, so "EPHEMERAL" exists whenever the
-    // program folder is writable; an existing folder or a failure is fine.
+    // The program folder may not exist yet (OVRADNC_HOME naming a new one):
+    // made with its parents. Then the data folders, in this order, so
+    // "EPHEMERAL" exists whenever the program folder is writable.
+    std::error_code error;
+    if (!base_.empty())
+        std::filesystem::create_directories(base_, error);
     for (const std::filesystem::path& folder : {GetLogFolder(), GetSetupFolder(), GetTmpFolder(), GetEphemeralFolder()}) {
-        std::error_code ignored;
-        std::filesystem::create_directory(folder, ignored);
+        std::error_code made;
+        std::filesystem::create_directory(folder, made);
+        // Without the folder every setting, placement and log of the run
+        // would be lost without a word: the first one missing is told.
+        std::error_code probe;
+        if (folder_error_.empty() && !std::filesystem::is_directory(folder, probe)) {
+            const std::error_code& cause = made ? made : error;
+            folder_error_ = "Cannot create the folder \"" + folder.string() + "\"" +
+                            (cause ? ": " + cause.message() : std::string());
+        }
     }
     MigrateLegacyFiles(base_);
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace ovra {
@@ -34,9 +35,10 @@ public:
     // creates the folder tree and moves legacy files into it.
     static std::shared_ptr<AppPathConfiguration> Instance();
 
-    // Builds a configuration on `program_folder`: creates "_LOGFILES", "_SETUP",
-    // "_TMP" and "_TMP/EPHEMERAL" there and moves the legacy files in. Every
-    // failure is silent (a read-only folder still yields a usable object).
+    // Builds a configuration on `program_folder`: creates the folder with its
+    // parents when missing, "_LOGFILES", "_SETUP", "_TMP" and "_TMP/EPHEMERAL"
+    // in it, and moves the legacy files in. A failure still yields a usable
+    // object (a read-only folder); FolderError() tells it.
     // Product code uses Instance(); tests build their own on a temporary folder.
     explicit AppPathConfiguration(std::filesystem::path program_folder);
 
@@ -45,6 +47,9 @@ public:
 
     // The program folder.
     std::filesystem::path GetBasePath() const;
+    // Why a data folder is missing after construction ("Cannot create the
+    // folder \"...\": <reason>"); empty when all exist.
+    const std::string& FolderError() const { return folder_error_; }
 
     // `root` when it is not empty, else the program folder.
     std::filesystem::path GetRootOr(const std::filesystem::path& root) const;
@@ -70,6 +75,7 @@ private:
     // Set once before any other thread can see the object, never changed: read
     // without the lock.
     const std::filesystem::path base_;
+    std::string folder_error_;  // set by the constructor only
 
     mutable std::mutex mutex_;
     std::vector<RemoteServerEntry> servers_;  // guarded by mutex_

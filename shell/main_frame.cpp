@@ -1,6 +1,7 @@
 #include "shell/main_frame.h"
 
 #include "editor/frame/child_frame.h"
+#include "editor/frame/document_commands.h"
 #include "editor/frame/editor_document_template.h"
 #include "editor/view/text_edit_view.h"
 #include "foundation/app_path_configuration.h"
@@ -44,6 +45,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <fmt/format.h>
 
@@ -313,11 +315,32 @@ void CMainFrame::LoadWindowPlacement()
     if (CDirWindow* explorer_window = ExplorerWindow(); explorer_window != nullptr && !explorer_window->LoadStateFile())
         explorer_window->DockAtTop();
 
-    // The file keeps the outer rectangle; the frame's border is taken off.
-    const QSize border = frameGeometry().size() - geometry().size();
+    // The file keeps the outer rectangle. Before the window is shown its
+    // frame is not known (a window manager adds it when it maps the window):
+    // the client gets the whole size for now, and the frame is taken off
+    // once known.
     move(place.left, place.top);
-    resize(std::max(1, place.Width() - border.width()), std::max(1, place.Height() - border.height()));
+    resize(std::max(1, place.Width()), std::max(1, place.Height()));
+    pending_placement_ = place;
+    ApplyPendingPlacement();
     update();
+}
+
+void CMainFrame::ApplyPendingPlacement()
+{
+    if (!pending_placement_ || windowHandle() == nullptr || !isVisible())
+        return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull())
+        return;  // not framed yet; without a window manager it never is, and nothing needs mending
+    const WindowPlacement place = *pending_placement_;
+    pending_placement_.reset();
+    // A size or state set since the file was read wins.
+    if (isMaximized() || isMinimized() || isFullScreen() || size() != QSize(place.Width(), place.Height()))
+        return;
+    move(place.left, place.top);
+    resize(std::max(1, place.Width() - frame.left() - frame.right()),
+           std::max(1, place.Height() - frame.top() - frame.bottom()));
 }
 
 void CMainFrame::SaveWindowPlacement()
@@ -648,20 +671,12 @@ bool CMainFrame::AskAboutModifiedDocuments()
         if (!document.IsModified())
             continue;
         client_->setActiveSubWindow(frame);
-        const QString name = frame->windowTitle();
-        switch (ShowMessageBox(MessageBoxRequest{QStringLiteral("Save changes to %1?").arg(name), {},
-                                                 MessageButtons::YesNoCancel, MessageIcon::Question, 0, this})) {
-        case DialogResult::Yes: {
-            const DocumentFileResult saved = document.OnSaveDocument(frame->PathName());
-            if (!saved) {
-                ShowMessageBox(QString::fromStdString(saved.message), MessageButtons::Ok, MessageIcon::Error, this);
-                return false;
-            }
-            break;
-        }
-        case DialogResult::No: discarded_.emplace_back(frame); break;
-        default: return false;  // Cancel: everything stays as it is
-        }
+        // The editor's own question and save: a document without a file goes
+        // through Save As, and Cancel there, like a failed save, keeps it.
+        if (!SaveModified(*frame))
+            return false;  // Cancel: everything stays as it is
+        if (document.IsModified())
+            discarded_.emplace_back(frame);  // answered No
     }
     return true;
 }
@@ -767,6 +782,34 @@ void CMainFrame::resizeEvent(QResizeEvent* event)
     QMainWindow::resizeEvent(event);
     if (created_)
         RecalcToolbarLayout();
+    ApplyPendingPlacement();
+}
+
+// The frame's margins become known at one of these, depending on the
+// platform: when the window is shown, when the window manager moves it into
+// its frame, or when it is first exposed.
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (pending_placement_ && windowHandle() != nullptr)
+        windowHandle()->installEventFilter(this);
+    ApplyPendingPlacement();
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    ApplyPendingPlacement();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        ApplyPendingPlacement();
+        if (!pending_placement_)
+            watched->removeEventFilter(this);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::OnMsgOpenDroppedFiles(std::uintptr_t, std::intptr_t)

@@ -8,6 +8,7 @@
 #include "remote/remote_road.h"
 #include "shell/frame/compare_progress.h"
 #endif
+#include "shell/frame/window_placement.h"
 #include "shell/frame_tick/frame_menu_sink.h"
 
 #include <QMainWindow>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -151,7 +153,9 @@ public:
     std::filesystem::path PlacementFile() const;
     // Restores the frame's rectangle (the top-left quarter of the primary
     // screen when the file is missing or damaged), docks the toolbars and
-    // hides all three.
+    // hides all three. The rectangle is the outer one, frame included: once
+    // the window manager has framed the window, its size is set again so that
+    // the frame, not the client, gets the saved size.
     void LoadWindowPlacement();
     void SaveWindowPlacement();
 
@@ -275,6 +279,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -357,6 +364,9 @@ private:
     std::vector<QPointer<CChildFrame>> discarded_;
     bool closing_ = false;
     bool fixing_title_ = false;
+    // The outer rectangle read at start-up, until the frame's size is known.
+    std::optional<WindowPlacement> pending_placement_;
+    void ApplyPendingPlacement();
     std::unique_ptr<WaitCursor> logout_wait_;  // while a logout reply is awaited
 };
 

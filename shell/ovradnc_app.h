@@ -62,7 +62,7 @@ public:
         MachineRegistry* registry = nullptr;
         SessionState* session = nullptr;
         std::shared_ptr<ILogger> logger;
-        std::shared_ptr<QSettings> profile;    // where the recent-file list is kept; empty: StationProfile()
+        std::shared_ptr<QSettings> profile;    // where the recent-file list is kept; empty: StationProfile() in "_SETUP"
         std::function<std::shared_ptr<HttpClientManager>()> make_http_manager;  // empty: default time-outs
         std::string instance_name;             // empty: the executable's file name without extension
         std::filesystem::path runtime_folder;  // of the hand-over socket; empty: the user's

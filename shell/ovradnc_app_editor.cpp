@@ -50,6 +50,17 @@ bool* EditorOptionFlag(EditorOptions& options, int command)
     }
 }
 
+QString FontDialogTitle(int command)
+{
+    switch (command) {
+    case id::kEditorFont: return QStringLiteral("Editor Font");
+    case id::kPrinterFont: return QStringLiteral("Printer Font");
+    case id::kRs232Font: return QStringLiteral("RS232 Port Window Font");
+    case id::kDashboardFont: return QStringLiteral("Dashboard Font");
+    default: return {};
+    }
+}
+
 LogFont* FontOfCommand(DashboardSettings& settings, int command)
 {
     switch (command) {
@@ -248,9 +259,15 @@ void COVRADNCApp::OnChooseFont(int command_id)
     LogFont* stored = FontOfCommand(fonts, command_id);
     if (stored == nullptr)
         return;
-    const std::optional<QFont> chosen = ChooseFont(ToQFont(*stored), {}, main_frame_.get());
+    // The dialog starts on the stored font as it is drawn: it cannot show a
+    // family that is only an alias, and would fall back to its default.
+    const QFont start = ResolvedFont(ToQFont(*stored));
+    std::optional<QFont> chosen = ChooseFont(start, FontDialogTitle(command_id), main_frame_.get());
     if (!chosen)
         return;
+    // A family left as it was keeps its stored name, not the stand-in's.
+    if (chosen->family() == start.family())
+        chosen->setFamilies(ToQFont(*stored).families());
     LogFont font = FromQFont(*chosen, *stored);
     // Stored in tenths of a point whatever unit the dialog's font carries.
     if (chosen->pointSizeF() > 0)

@@ -6,6 +6,8 @@
 #include "editor/frame/editor_document_template.h"
 #include "foundation/app_path_configuration.h"
 #include "machines/config/server_folders.h"
+#include "machines/log/logger.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/window_message.h"
 #include "remote/http_client_manager.h"
 #include "remote/remote_server_client.h"
@@ -57,6 +59,16 @@ bool COVRADNCApp::InitInstance()
         return false;
     }
 
+    // A program folder without its data folders would lose every setting,
+    // placement and log of the run without a word: said here, once.
+    if (const std::string& error = Folders().FolderError(); !error.empty()) {
+        const std::shared_ptr<ILogger> logger = services_.logger ? services_.logger : GetLogger();
+        logger->LogError(error, "Program folder");
+        ShowMessageBox(QString::fromStdString(
+                           error + "\n\nSettings, window positions and logs of this run will not be saved."),
+                       MessageButtons::Ok, MessageIcon::Warning);
+    }
+
     // 7. A hand-over file left from an earlier run is not ours to open.
     std::filesystem::remove(Folders().GetDropInFilePath(), ignored);
 
@@ -69,8 +81,13 @@ bool COVRADNCApp::InitInstance()
     monitoring_folder_ = ServerMonitoringFolder(Folders(), 0);
 
     // 10. The profile is opened only here, so that an application object that
-    // never starts never reads it.
-    recent_files_ = std::make_unique<RecentFileList>(services_.profile ? services_.profile : StationProfile());
+    // never starts never reads it. It lies with the station's other settings,
+    // and so do Qt's own (the file dialogs' history), unless a test brought
+    // a profile of its own.
+    if (!services_.profile)
+        KeepToolkitSettingsIn(Folders().GetSetupFolder());
+    recent_files_ = std::make_unique<RecentFileList>(services_.profile ? services_.profile
+                                                                       : StationProfile(Folders().GetSetupFolder()));
     recent_files_->Load();
 
     // 11. The editor's document template exists with the application; its

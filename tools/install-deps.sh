@@ -10,6 +10,7 @@ packages=(
   unixodbc-dev unixodbc tdsodbc libsqliteodbc
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev rapidjson-dev
   clang
+  xvfb openbox xdotool imagemagick x11-utils
 )
 
 missing=()

@@ -50,6 +50,8 @@ bool IsForwardedPlotCommand(int command)
 
 CChildFrame::CChildFrame(std::unique_ptr<TextEditDocument> document, std::filesystem::path path, QWidget* parent)
     : QMdiSubWindow(parent), document_(std::move(document)), path_(std::move(path)),
+      untitled_name_(QString::fromUtf8(EditorDocumentTemplate::DocumentName().data(),
+                                       static_cast<qsizetype>(EditorDocumentTemplate::DocumentName().size()))),
       view_(new TextEditView(*document_)), plot_(new TextEditPlot(*document_)),
       splitter_(new CPlotSplitterWnd), toolbar_(new CToolBarHighColorPlot), client_(new QWidget)
 {
@@ -96,9 +98,18 @@ CChildFrame::~CChildFrame()
 
 void CChildFrame::OnUpdateFrameTitle()
 {
-    setWindowTitle(path_.empty() ? QString::fromUtf8(EditorDocumentTemplate::DocumentName().data(),
-                                                     static_cast<qsizetype>(EditorDocumentTemplate::DocumentName().size()))
-                                 : PathToQString(path_));
+    setWindowTitle(path_.empty() ? untitled_name_ : PathToQString(path_));
+}
+
+void CChildFrame::SetUntitledName(QString name)
+{
+    untitled_name_ = std::move(name);
+    OnUpdateFrameTitle();
+}
+
+QString CChildFrame::DocumentTitle() const
+{
+    return path_.empty() ? untitled_name_ : PathToQString(path_.filename());
 }
 
 void CChildFrame::SetPathName(std::filesystem::path path)

@@ -50,6 +50,13 @@ public:
     const std::filesystem::path& PathName() const { return path_; }
     // After a Save As: the frame shows the new file.
     void SetPathName(std::filesystem::path path);
+    // What a document without a file is called: the template's document name
+    // with its number ("OvraDNC LT1"); the bare name until one is given.
+    const QString& UntitledName() const { return untitled_name_; }
+    void SetUntitledName(QString name);
+    // The short name the user knows the document by: the file's name, or
+    // the untitled name.
+    QString DocumentTitle() const;
 
     // Runs when the user closes the frame, before it goes (COVRADNCApp::EndCompare).
     void SetCloseHook(std::function<void()> hook) { close_hook_ = std::move(hook); }
@@ -84,6 +91,7 @@ private:
 
     std::unique_ptr<TextEditDocument> document_;
     std::filesystem::path path_;
+    QString untitled_name_;
     TextEditView* view_;               // children of the splitter; destroyed before the document
     TextEditPlot* plot_;
     CPlotSplitterWnd* splitter_;

@@ -1,26 +1,12 @@
 #include "editor/frame/document_commands.h"
 
 #include "editor/frame/child_frame.h"
-#include "editor/frame/editor_document_template.h"
 #include "nc/text_edit_document.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt_text.h"
 
 namespace ovra {
-
-namespace {
-
-QString DocumentTitle(const CChildFrame& frame)
-{
-    if (frame.PathName().empty()) {
-        const std::string_view name = EditorDocumentTemplate::DocumentName();
-        return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    }
-    return PathToQString(frame.PathName().filename());
-}
-
-}  // namespace
 
 bool SaveDocumentTo(CChildFrame& frame, const std::filesystem::path& path)
 {
@@ -59,7 +45,7 @@ bool SaveModified(CChildFrame& frame)
     if (!frame.GetDocument().IsModified())
         return true;
     MessageBoxRequest question;
-    question.text = QStringLiteral("Save changes to %1?").arg(DocumentTitle(frame));
+    question.text = QStringLiteral("Save changes to %1?").arg(frame.DocumentTitle());
     question.buttons = MessageButtons::YesNoCancel;
     question.icon = MessageIcon::Warning;
     question.parent = &frame;

@@ -88,7 +88,13 @@ TextEditDocument* EditorDocumentTemplate::NewDocument()
 {
     if (area_ == nullptr)
         return nullptr;
-    return &AddFrame(std::make_unique<TextEditDocument>(), {}).GetDocument();
+    CChildFrame& frame = AddFrame(std::make_unique<TextEditDocument>(), {});
+    // Numbered from 1 for the whole run, as the framework names untitled
+    // documents: a closed number is not given again.
+    const std::string_view name = DocumentName();
+    frame.SetUntitledName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) +
+                          QString::number(++untitled_count_));
+    return &frame.GetDocument();
 }
 
 CChildFrame& EditorDocumentTemplate::AddFrame(std::unique_ptr<TextEditDocument> document, std::filesystem::path path)

@@ -54,8 +54,8 @@ public:
     // read is reported in a message box.
     TextEditDocument* OpenDocumentFile(const std::filesystem::path& path);
 
-    // A new empty document without a file (File New) in a new child frame;
-    // null without an MDI area.
+    // A new empty document without a file (File New) in a new child frame,
+    // named "OvraDNC LT1", "OvraDNC LT2", ...; null without an MDI area.
     TextEditDocument* NewDocument();
     DocumentPosition GetFirstDocPosition() const;
     // The document at `position`, which then moves to the next one.
@@ -87,6 +87,7 @@ private:
     QMdiArea* area_ = nullptr;
     std::vector<CChildFrame*> frames_;  // in opening order; each frame removes itself as it goes
     std::function<void()> frame_close_hook_;
+    int untitled_count_ = 0;  // untitled documents made so far
 };
 
 }  // namespace ovra

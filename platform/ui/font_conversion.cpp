@@ -173,4 +173,14 @@ LogFont FromQFont(const QFont& font, const LogFont& base)
     return result;
 }
 
+QFont ResolvedFont(const QFont& font)
+{
+    const QFontInfo drawn(font);
+    QFont resolved = font;
+    resolved.setFamilies({drawn.family()});
+    if (drawn.pointSizeF() > 0)
+        resolved.setPointSizeF(drawn.pointSizeF());
+    return resolved;
+}
+
 }  // namespace ovra

@@ -32,4 +32,10 @@ QFont ToQFont(const LogFont& font);
 // units, never inside a surrogate pair).
 LogFont FromQFont(const QFont& font, const LogFont& base);
 
+// The font as it will be drawn: the installed family that stands in for the
+// asked one ("Liberation Mono" for "Courier New") and the size in points. A
+// font dialog lists installed families and point sizes only, so this is what
+// it can start on.
+QFont ResolvedFont(const QFont& font);
+
 }  // namespace ovra

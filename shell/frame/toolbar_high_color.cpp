@@ -35,6 +35,13 @@ constexpr std::array kMonitoringButtons{remote_command::kDetailedDashboard,
                                         remote_command::kShiftGraph,
                                         remote_command::kShiftPie};
 
+// The buttons the main frame's tick shows or hides with the remote menus.
+bool Hideable(int command)
+{
+    return command == remote_command::kTransmit || command == remote_command::kReceive ||
+           command == remote_command::kDisplayAllMachines;
+}
+
 // The tool tips of the buttons whose commands have no menu text here.
 QString ButtonText(int command)
 {
@@ -120,7 +127,9 @@ bool CToolBarHighColor::CreateWithImages(const QString& title, int control_id, i
             addSeparator();
             continue;
         }
-        QAction* action = commands.Find(command);
+        // A button that comes and goes with the remote menus has an action of
+        // its own: hiding it must not hide a menu item of the same command.
+        QAction* action = Hideable(command) ? nullptr : commands.Find(command);
         if (action == nullptr)
             action = commands.Action(command, ButtonText(command));
         QIcon icon;
@@ -177,8 +186,10 @@ void CToolBarHighColor::SetButtonVisible(int command, bool visible)
     QAction* action = ButtonAction(command);
     if (action == nullptr)
         return;
-    if (QWidget* button = widgetForAction(action))
-        button->setVisible(visible);
+    // The action, not its button: the toolbar shows every button again
+    // whenever it lays itself out (shown again, docked elsewhere), and only
+    // an invisible action stays away.
+    action->setVisible(visible);
     if (layout() != nullptr)
         layout()->invalidate();
     updateGeometry();

@@ -1,7 +1,6 @@
 #include "shell/startup/recent_file_list.h"
 
 #include "platform/ui/qt_text.h"
-#include "shell/application_title.h"
 
 #include <QSettings>
 
@@ -20,10 +19,16 @@ QString EntryKey(std::size_t index)
 
 }  // namespace
 
-std::shared_ptr<QSettings> StationProfile()
+std::shared_ptr<QSettings> StationProfile(const std::filesystem::path& setup_folder)
 {
-    return std::make_shared<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("OvraDNC"),
-                                       QString::fromUtf8(kApplicationTitle));
+    return std::make_shared<QSettings>(PathToQString(setup_folder / "RecentFiles.ini"), QSettings::IniFormat);
+}
+
+void KeepToolkitSettingsIn(const std::filesystem::path& setup_folder)
+{
+    const QString folder = PathToQString(setup_folder);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
 }
 
 RecentFileList::RecentFileList(std::shared_ptr<QSettings> settings, std::size_t capacity)

@@ -10,8 +10,8 @@ class QSettings;
 namespace ovra {
 
 // The recently used files of the File menu: the newest first, each once, at
-// most `capacity`. Kept in the user's profile (QSettings) under "Recent File
-// List" as "File1" .. "File<capacity>", written again at every change so
+// most `capacity`. Kept in the station's profile (QSettings) under "Recent
+// File List" as "File1" .. "File<capacity>", written again at every change so
 // that a crash loses nothing.
 class RecentFileList {
 public:
@@ -39,8 +39,15 @@ private:
     std::vector<std::filesystem::path> files_;
 };
 
-// The station's profile: "OvraDNC LT" of the organisation "OvraDNC" in the
-// user's configuration folder.
-std::shared_ptr<QSettings> StationProfile();
+// The station's profile: "RecentFiles.ini" in the station's settings folder
+// ("_SETUP"), so that two stations with different program folders keep
+// lists of their own.
+std::shared_ptr<QSettings> StationProfile(const std::filesystem::path& setup_folder);
+
+// Qt keeps settings of its own in the user's configuration folder, the file
+// dialogs' history and last folder among them: from here on they go to the
+// station's settings folder too ("QtProject.conf"). Process-wide; call before
+// the first dialog.
+void KeepToolkitSettingsIn(const std::filesystem::path& setup_folder);
 
 }  // namespace ovra

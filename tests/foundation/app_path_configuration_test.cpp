@@ -159,6 +159,21 @@ TEST(AppPathConfiguration, UnusableProgramFolderStillGivesPaths)
     const AppPathConfiguration config(blocker / "prog");
     EXPECT_EQ(config.GetSetupFolder(), blocker / "prog" / "_SETUP");
     EXPECT_EQ(config.GetEphemeralFolder(), blocker / "prog" / "_TMP" / "EPHEMERAL");
+    // ... and says which folder is missing and why.
+    EXPECT_EQ(config.FolderError().rfind("Cannot create the folder \"" + (blocker / "prog" / "_LOGFILES").string() + "\": ", 0),
+              0u)
+        << config.FolderError();
+}
+
+// OVRADNC_HOME may name a folder that is not there yet, several levels deep.
+TEST(AppPathConfiguration, MissingProgramFolderIsMadeWithItsParents)
+{
+    TempDir dir;
+    const fs::path base = dir.Path() / "home" / "user" / "ovradnc";
+    const AppPathConfiguration config(base);
+    for (const fs::path& folder : {config.GetLogFolder(), config.GetSetupFolder(), config.GetEphemeralFolder()})
+        EXPECT_TRUE(fs::is_directory(folder)) << folder;
+    EXPECT_EQ(config.FolderError(), "");
 }
 
 // -- Migration of the files older installations kept in the program folder --

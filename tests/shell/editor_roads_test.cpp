@@ -22,6 +22,8 @@
 #include "tests/support/ui/modal_dialog_runner.h"
 #include "tests/support/ui/scripted_services.h"
 
+#include <QFontDatabase>
+
 #include <gtest/gtest.h>
 
 #include <QEvent>
@@ -383,6 +385,51 @@ TEST_F(EditorRoadsTest, AChosenFontIsStoredInTenthsOfAPointReachesTheViewsAndIsW
     EXPECT_EQ(app_->Settings().dashboard.Get().dashboard_font.height, 120);
     EXPECT_EQ(ViewOf(a)->m_EditorFont, stored.editor_font);
     EXPECT_TRUE(std::filesystem::exists(fonts_file));
+}
+
+// Each of the four dialogs starts on its stored font, as a family the
+// dialog lists (an alias such as "Courier New" is not one) in its size, and
+// says in its caption which font it sets.
+TEST_F(EditorRoadsTest, EachFontDialogStartsOnTheStoredFontAndNamesIt)
+{
+    struct Case {
+        int command;
+        const char* title;
+        LogFont DashboardSettings::*font;
+    };
+    const Case cases[] = {
+        {id::kEditorFont, "Editor Font", &DashboardSettings::editor_font},
+        {id::kPrinterFont, "Printer Font", &DashboardSettings::printer_font},
+        {id::kRs232Font, "RS232 Port Window Font", &DashboardSettings::rs232_font},
+        {id::kDashboardFont, "Dashboard Font", &DashboardSettings::dashboard_font},
+    };
+    const QStringList families = QFontDatabase::families();
+    test::ScriptedFontDialogs fonts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        app_->Settings().dashboard.Update([&](DashboardSettings& settings) {
+            LogFont& font = settings.*c.font;
+            font = LogFont{};
+            font.height = 110;
+            font.face_name = u"Courier New";
+        });
+        fonts.Cancel();
+        ASSERT_TRUE(frame_->ExecuteCommand(c.command));
+        ASSERT_FALSE(fonts.Requests().empty());
+        const test::ScriptedFontDialogs::Request& shown = fonts.Requests().back();
+        EXPECT_EQ(shown.title, QString::fromLatin1(c.title));
+        EXPECT_TRUE(families.contains(shown.initial.family())) << shown.initial.family().toStdString();
+        EXPECT_EQ(shown.initial.pointSize(), 11);
+
+        // OK on the same family keeps its stored name.
+        QFont twelve = shown.initial;
+        twelve.setPointSize(12);
+        fonts.Answer(twelve);
+        ASSERT_TRUE(frame_->ExecuteCommand(c.command));
+        const LogFont stored = app_->Settings().dashboard.Get().*c.font;
+        EXPECT_EQ(stored.height, 120);
+        EXPECT_EQ(stored.face_name, u"Courier New");
+    }
 }
 
 TEST_F(EditorRoadsTest, OtherOptionsAsksForThePasswordAndPassesThePrintBlockOnOk)

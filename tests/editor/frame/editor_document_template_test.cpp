@@ -108,6 +108,26 @@ TEST_F(EditorDocumentTemplateTest, NothingOpensBeforeThereIsAnMdiArea)
     EXPECT_EQ(early.CountDocuments(), 0u);
 }
 
+TEST_F(EditorDocumentTemplateTest, NewDocumentsAreNumberedForTheWholeRun)
+{
+    TextEditDocument* first = documents_.NewDocument();
+    TextEditDocument* second = documents_.NewDocument();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(documents_.FrameOf(*first)->windowTitle(), QStringLiteral("OvraDNC LT1"));
+    EXPECT_EQ(documents_.FrameOf(*second)->windowTitle(), QStringLiteral("OvraDNC LT2"));
+    EXPECT_EQ(documents_.FrameOf(*second)->DocumentTitle(), QStringLiteral("OvraDNC LT2"));
+
+    // A closed number is not given again; an opened file keeps its path.
+    documents_.FrameOf(*second)->close();
+    test::ProcessPendingEvents();
+    TextEditDocument* third = documents_.NewDocument();
+    EXPECT_EQ(documents_.FrameOf(*third)->windowTitle(), QStringLiteral("OvraDNC LT3"));
+    const std::filesystem::path file = dir_.WriteFile("a.nc", "G1\n");
+    TextEditDocument* opened = documents_.OpenDocumentFile(file);
+    EXPECT_EQ(documents_.FrameOf(*opened)->DocumentTitle(), QStringLiteral("a.nc"));
+}
+
 TEST_F(EditorDocumentTemplateTest, FramesMayOutliveTheTemplate)
 {
     {

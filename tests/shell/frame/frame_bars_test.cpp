@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QScreen>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -297,6 +298,34 @@ TEST_F(FrameBars, PlacementFromTheFileOrTheTopLeftQuarterOfTheScreen)
     placed.LoadWindowPlacement();
     EXPECT_EQ(placed.frameGeometry().topLeft(), QPoint(10, 20));
     EXPECT_EQ(placed.frameGeometry().size(), QSize(400, 300));
+}
+
+// The file holds the outer rectangle; the frame is known only once the window
+// is shown. Start after start the window must come back as it was, not grow
+// by its frame each time.
+TEST_F(FrameBars, ShownFrameKeepsTheSavedOuterRectangleStartAfterStart)
+{
+    const WindowPlacement saved{30, 40, 830, 640};
+    ASSERT_TRUE(WriteWindowPlacement(PlacementFile(), saved));
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        CMainFrame& frame = MakeFrame();
+        frame.LoadWindowPlacement();
+        frame.show();
+        test::ProcessPendingEvents();
+        ASSERT_FALSE(frame.windowHandle()->frameMargins().isNull()) << "the platform shows no frame";
+        EXPECT_EQ(frame.frameGeometry(), QRect(30, 40, 800, 600));
+        EXPECT_TRUE(frame.close());
+        EXPECT_EQ(ReadWindowPlacement(PlacementFile()), saved);
+    }
+
+    // A size set before the frame was known wins over the file's.
+    CMainFrame& frame = MakeFrame();
+    frame.LoadWindowPlacement();
+    frame.resize(500, 300);
+    frame.show();
+    test::ProcessPendingEvents();
+    EXPECT_EQ(frame.size(), QSize(500, 300));
 }
 
 }  // namespace

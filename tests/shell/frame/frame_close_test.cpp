@@ -225,16 +225,18 @@ TEST_F(FrameCloseRemote, ServerMessageIsShownAsPlainTextLater)
 // Modified documents are asked about before anything else happens.
 class FrameCloseDocuments : public FrameCloseRemote {
 protected:
-    TextEditDocument& AddModifiedDocument()
+    // An empty `path`: a new document that has no file yet.
+    TextEditDocument& AddModifiedDocument(std::filesystem::path path)
     {
         auto document = std::make_unique<TextEditDocument>();
         TextEditDocument& kept = *document;
-        auto* child = new CChildFrame(std::move(document), dir_.Path() / "O1000.NC");
+        auto* child = new CChildFrame(std::move(document), std::move(path));
         frame_->MdiArea()->addSubWindow(child);
         child->show();
         kept.SetModifiedFlag(true);
         return kept;
     }
+    TextEditDocument& AddModifiedDocument() { return AddModifiedDocument(dir_.Path() / "O1000.NC"); }
 };
 
 TEST_F(FrameCloseDocuments, CancelKeepsEverythingAndTheNextCloseAsksAgain)
@@ -283,6 +285,37 @@ TEST_F(FrameCloseDocuments, AnswerYesSavesBeforeTheLogout)
 
     EXPECT_TRUE(frame_->close());
     EXPECT_TRUE(std::filesystem::exists(dir_.Path() / "O1000.NC"));
+}
+
+// Yes for a document without a file goes through Save As; Cancel there
+// cancels the exit, and nothing is reported as a failure.
+TEST_F(FrameCloseDocuments, AnswerYesForAnUntitledDocumentAsksWhereToSave)
+{
+    Connect({});
+    AddModifiedDocument({});
+    const std::filesystem::path chosen = dir_.Path() / "NEW.NC";
+    test::ScriptedMessageBoxes boxes;
+    test::ScriptedFileDialogs dialogs;
+
+    struct Case {
+        const char* name;
+        bool save_as_cancelled;
+    };
+    for (const Case& c : {Case{"Save As cancelled", true}, Case{"Save As chosen", false}}) {
+        SCOPED_TRACE(c.name);
+        const std::size_t shown = boxes.Shown().size();
+        boxes.Answer(DialogResult::Yes);
+        if (c.save_as_cancelled)
+            dialogs.Cancel();
+        else
+            dialogs.Answer(QString::fromStdString(chosen.string()));
+
+        EXPECT_EQ(frame_->close(), !c.save_as_cancelled);
+        EXPECT_EQ(boxes.Shown().size(), shown + 1) << "only the question, no error";
+        EXPECT_EQ(dialogs.Requests().size(), c.save_as_cancelled ? 1u : 2u);
+        EXPECT_EQ(std::filesystem::exists(chosen), !c.save_as_cancelled);
+        EXPECT_EQ(frame_->MdiArea()->subWindowList().isEmpty(), !c.save_as_cancelled);
+    }
 }
 
 // Where the frame was left is kept only for its normal state.

@@ -9,9 +9,11 @@
 #include "remote/remote_server_client.h"
 #include "remote/server_online_flags.h"
 #include "shell/startup/pending_open_set.h"
+#include "shell/frame/frame_command_ids.h"
 #include "shell/frame/frame_station.h"
 #include "shell/frame/toolbar_high_color.h"
 #include "shell/frame_tick/remote_menu_flags.h"
+#include "shell/frame_tick/remote_menus.h"
 #include "tests/remote/remote_test_support.h"
 #include "tests/shell/frame/frame_fixture.h"
 #include "tests/shell/recording_dashboard.h"
@@ -102,6 +104,48 @@ TEST_F(FrameStationTest, TickOnTheFrameTimerInsertsTheRemoteMenusAndRunsTheDashb
     EXPECT_TRUE(calls.empty());
 }
 
+// The remote buttons of the Edit toolbar follow the remote menus, also when
+// the user hides the toolbar and shows it again (View > Editor Toolbar).
+TEST_F(FrameStationTest, RemoteButtonsOfTheEditToolbarFollowTheMenusAcrossItsToggle)
+{
+    struct Case {
+        const char* name;
+        int flags;
+        bool remote;  // the remote menus are in: All Machines shown, transmit and receive hidden
+    };
+    const Case cases[] = {
+        {"no server", 0, false},
+        {"a server", remote_menu_flag::kAddWithoutDocuments | remote_menu_flag::kAddWithDocuments, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings_.RemoteMenuFlags = c.flags;
+        CMainFrame& frame = MakeStationFrame(registry_);
+        frame.StartStation(nullptr);
+        frame.show();
+        CToolBarHighColor* bar = frame.EditToolbar();
+        const auto shown = [bar](int command) {
+            QAction* action = bar->ButtonAction(command);
+            QWidget* button = action != nullptr ? bar->widgetForAction(action) : nullptr;
+            return button != nullptr && button->isVisible();
+        };
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "first shown" : "shown again");
+            ASSERT_TRUE(frame.ExecuteCommand(command_id::kToggleEditToolbar));  // shown
+            Tick(frame);
+            test::ProcessPendingEvents();
+            ASSERT_TRUE(bar->isVisible());
+            EXPECT_EQ(shown(remote_command::kDisplayAllMachines), c.remote);
+            EXPECT_EQ(shown(remote_command::kTransmit), !c.remote);
+            EXPECT_EQ(shown(remote_command::kReceive), !c.remote);
+            EXPECT_TRUE(shown(command_id::kFileNew));
+            ASSERT_TRUE(frame.ExecuteCommand(command_id::kToggleEditToolbar));  // hidden
+            test::ProcessPendingEvents();
+        }
+        frame_.reset();
+    }
+}
+
 TEST_F(FrameStationTest, MenusWaitWhileNoServerIsConfigured)
 {
     settings_.RemoteMenuFlags = 0;
@@ -116,7 +160,7 @@ TEST_F(FrameStationTest, MenusWaitWhileNoServerIsConfigured)
     EXPECT_FALSE(frame.MonitoringToolbar()->isVisibleTo(&frame));
     QAction* transmit = frame.EditToolbar()->ButtonAction(32771);
     ASSERT_NE(transmit, nullptr);
-    EXPECT_TRUE(frame.EditToolbar()->widgetForAction(transmit)->isVisibleTo(frame.EditToolbar()));
+    EXPECT_TRUE(transmit->isVisible());
     // The bars are laid out again once, not every second.
     Tick(frame);
     Tick(frame);

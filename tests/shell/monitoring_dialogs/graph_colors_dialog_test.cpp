@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <future>
 #include <map>
@@ -175,10 +177,19 @@ TEST_F(GraphColorsDialogTest, ShowsTheFirstMachinesColoursReadOnly)
         test::PressCancel(d);
     }});
     const MachineStateTable before = registry.FindMachine({0, 0, 0}).configuration.monitoring.states;
+    // The station's folder holds its empty data folders; nothing is written into them.
+    const auto listing = [this] {
+        std::vector<std::filesystem::path> entries;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path() / "station"))
+            entries.push_back(entry.path());
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    };
+    const std::vector<std::filesystem::path> files_before = listing();
     RunGraphColorsCommand(Services(), nullptr);
     EXPECT_EQ(settings.graph_colors, SomeColors());
     EXPECT_EQ(registry.FindMachine({0, 0, 0}).configuration.monitoring.states, before);
-    EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "station"));
+    EXPECT_EQ(listing(), files_before);
 }
 
 TEST_F(GraphColorsDialogTest, EscapeCloses)

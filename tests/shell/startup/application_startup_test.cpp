@@ -14,6 +14,7 @@
 #include "shell/startup/single_instance.h"
 #include "tests/shell/startup/station_start.h"
 #include "tests/support/fake_server/fake_ovradnc_server.h"
+#include "tests/support/ui/scripted_services.h"
 
 #include <boost/asio/post.hpp>
 #include <fmt/format.h>
@@ -143,6 +144,21 @@ TEST_F(StationStartUp, SecondStartBeforeTheFirstListensEndsWithoutHandOver)
     EXPECT_FALSE(std::filesystem::exists(DropInFile()));
 }
 
+// The running station took "COMMAND.TXT" over and deleted it; a later start
+// without arguments makes it again, empty.
+TEST_F(StationStartUp, SecondStartWithoutArgumentsMakesAMissingCommandFile)
+{
+    SingleInstance first(Station(), "ovradnclt", run_);
+    ASSERT_EQ(first.Acquire(), InstanceRole::First);
+    std::filesystem::remove(CommandFile());
+
+    auto app = MakeApp();
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_TRUE(app->EndedAsSecondStart());
+    EXPECT_TRUE(std::filesystem::exists(CommandFile()));
+    EXPECT_EQ(test::TempDir::ReadFile(CommandFile()), "");
+}
+
 TEST_F(StationStartUp, LaterStartBringsTheFrameUpAndItsFileOpens)
 {
     auto app = MakeApp();
@@ -220,6 +236,24 @@ TEST_F(StationStartUp, FilesThatCannotBeWrittenAreSkipped)
     test::ProcessPendingEvents();
     EXPECT_EQ(app->CountOpenDocuments(), 0u);
     EXPECT_TRUE(app->MainFrame()->isVisible());
+}
+
+// OVRADNC_HOME naming a folder that cannot be made: the station runs, and
+// says at once that nothing of the run will be kept.
+TEST_F(StationStartUp, ProgramFolderThatCannotBeMadeIsToldAtStart)
+{
+    const auto blocker = dir_.WriteFile("blocker", "x");
+    folders_ = std::make_shared<AppPathConfiguration>(blocker / "station");
+    test::ScriptedMessageBoxes boxes;
+    auto app = MakeApp();
+    ASSERT_TRUE(app->InitInstance());
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_TRUE(boxes.Texts()[0].startsWith(
+        QString::fromStdString("Cannot create the folder \"" + (blocker / "station" / "_LOGFILES").string())))
+        << boxes.Texts()[0].toStdString();
+    const std::vector<std::string> errors = logger_->Errors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find("Cannot create the folder"), std::string::npos) << errors.front();
 }
 
 class StationStartUpRemote : public StationStartUp {};

@@ -51,7 +51,7 @@ struct Home {
     std::filesystem::path Socket() const { return HandOverSocketPath(LockFile(), "ovradnclt", runtime); }
 
     std::filesystem::path folder;   // OVRADNC_HOME
-    std::filesystem::path config;   // XDG_CONFIG_HOME: the profile with the recent files
+    std::filesystem::path config;   // XDG_CONFIG_HOME: where nothing of the station may go
     std::filesystem::path runtime;  // XDG_RUNTIME_DIR: the hand-over socket
 };
 
@@ -190,10 +190,12 @@ TEST_F(ProgramProcess, SecondStartHandsItsFileToTheFirstAndEnds)
 
     ASSERT_TRUE(SendClose(home));
     EXPECT_EQ(first.Wait(), 0) << first.Log();
-    // The file was opened: it heads the recent-file list in the profile.
-    QSettings profile(QString::fromStdString((home.config / "OvraDNC" / "OvraDNC LT.conf").string()),
+    // The file was opened: it heads the recent-file list, kept with the
+    // station's settings and not in the user's configuration folder.
+    QSettings profile(QString::fromStdString((home.folder / "_SETUP" / "RecentFiles.ini").string()),
                       QSettings::IniFormat);
     EXPECT_EQ(profile.value(QStringLiteral("Recent File List/File1")).toString().toStdString(), program.string());
+    EXPECT_TRUE(std::filesystem::is_empty(home.config));
 }
 
 TEST_F(ProgramProcess, LockOfAKilledInstanceDoesNotBlockTheNextStart)

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -86,9 +87,23 @@ protected:
         return std::make_unique<COVRADNCApp>(argc_, argv_.data(), Services());
     }
 
+    // Keeps the error lines, for the tests that look at them.
     class QuietLogger final : public ILogger {
     public:
-        void LogError(std::string_view, std::string) override {}
+        void LogError(std::string_view message, std::string context) override
+        {
+            const std::lock_guard lock(mutex_);
+            errors_.push_back(context.empty() ? std::string(message) : context + ", " + std::string(message));
+        }
+        std::vector<std::string> Errors() const
+        {
+            const std::lock_guard lock(mutex_);
+            return errors_;
+        }
+
+    private:
+        mutable std::mutex mutex_;
+        std::vector<std::string> errors_;
     };
 
     TempDir dir_;

@@ -8,6 +8,9 @@
 // the other change state every that many seconds: a history entry is added
 // and the change pushed, as a busy shop does. A station that connects is told
 // the generated machines' shift. For soak and idle runs by hand.
+//
+// Prints one line per answered request ("POST /api/login"), for whoever
+// watches the station talk.
 #include "tests/support/fake_server/fake_ovradnc_server.h"
 
 #include <charconv>
@@ -20,7 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
+#include <vector>
 
 namespace {
 
@@ -120,9 +123,17 @@ int main(int argc, char** argv) {
         const unsigned churned = machines.value_or(0);
         const std::string department = fixture_department;
         std::size_t greeted = 0;
+        std::size_t printed = 0;
         auto next_change = std::chrono::steady_clock::now() + std::chrono::seconds(churn_seconds);
         for (unsigned change = 0; g_stop == 0;) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            // Wakes at a request, or after a tenth of a second to see a stop
+            // signal and the next change.
+            if (server.WaitForRequests(printed + 1, std::chrono::milliseconds(100))) {
+                const std::vector<ovra::test::RecordedRequest> requests = server.Requests();
+                for (; printed < requests.size(); ++printed)
+                    std::printf("%s %s\n", requests[printed].method.c_str(), requests[printed].target.c_str());
+                std::fflush(stdout);
+            }
             // A station that opens its WebSocket (its first message) learns
             // each generated machine's shift, as a server tells it when a
             // shift begins.

@@ -98,23 +98,25 @@ void HttpClientManager::Start(std::vector<boost::urls::url> server_base_urls) {
     }
     server_base_urls_ = std::move(server_base_urls);
     network_->work_guard = std::make_shared<Network::WorkGuard>(network_->io.get_executor());
-    // Cleared here rather than on the new thread, so that a request made right
-    // after Start returns is never refused as if the client were stopped.
     network_->io.restart();
     network_->thread = std::thread([&io = network_->io] {
         // Named for top, perf and the debugger.
         ::pthread_setname_np(::pthread_self(), "ovra-network");
         io.run();
     });
+    // Only once the thread runs: a request taken from here on is run, and a
+    // request made right after Start returns is never refused.
+    stopped_.store(false);
 }
 
 void HttpClientManager::Stop() {
+    stopped_.store(true);
     network_->work_guard.reset();
     network_->io.stop();
 }
 
 bool HttpClientManager::IsStopped() const {
-    return network_->io.stopped();
+    return stopped_.load();
 }
 
 namespace {
@@ -123,9 +125,6 @@ template <class Handler>
 std::shared_ptr<HttpConnection> StartExchange(asio::io_context& io, ssl::context& tls, HttpVerb verb,
                                               boost::urls::url_view url, std::optional<std::string> body,
                                               Handler handler, std::chrono::steady_clock::duration deadline) {
-    if (io.stopped()) {
-        return {};
-    }
     auto connection = std::make_shared<HttpConnection>(io.get_executor(), tls, url, verb, std::move(body),
                                                        HttpConnection::Handler(std::move(handler)), deadline);
     connection->Run();
@@ -136,6 +135,9 @@ std::shared_ptr<HttpConnection> StartExchange(asio::io_context& io, ssl::context
 
 std::weak_ptr<HttpConnection> HttpClientManager::Request(HttpVerb verb, boost::urls::url_view url,
                                                          std::optional<std::string> body, HttpResponseHandler handler) {
+    if (IsStopped()) {
+        return {};
+    }
     return StartExchange(network_->io, network_->tls, verb, url, std::move(body), std::move(handler),
                          timeouts_.exchange);
 }
@@ -143,12 +145,15 @@ std::weak_ptr<HttpConnection> HttpClientManager::Request(HttpVerb verb, boost::u
 std::weak_ptr<HttpConnection> HttpClientManager::Request(HttpVerb verb, boost::urls::url_view url,
                                                          std::optional<std::string> body,
                                                          HttpResponseStatusHandler handler) {
+    if (IsStopped()) {
+        return {};
+    }
     return StartExchange(network_->io, network_->tls, verb, url, std::move(body), std::move(handler),
                          timeouts_.exchange);
 }
 
 bool HttpClientManager::Post(std::function<void()> work) {
-    if (network_->io.stopped()) {
+    if (IsStopped()) {
         return false;
     }
     asio::post(network_->io.get_executor(), std::move(work));
@@ -156,7 +161,7 @@ bool HttpClientManager::Post(std::function<void()> work) {
 }
 
 bool HttpClientManager::PostWork(std::size_t lane, std::function<void()>&& work) {
-    if (network_->io.stopped()) {
+    if (IsStopped()) {
         return false;
     }
     asio::post(network_->lanes[lane % kWorkLanes], std::move(work));
@@ -166,7 +171,7 @@ bool HttpClientManager::PostWork(std::size_t lane, std::function<void()>&& work)
 std::weak_ptr<Websocket> HttpClientManager::OpenWebsocket(boost::urls::url_view server_base_url,
                                                           std::string first_message,
                                                           WebsocketMessageHandler handler) {
-    if (network_->io.stopped()) {
+    if (IsStopped()) {
         return {};
     }
     // The address without IPv6 brackets is what the resolver understands; the

@@ -5,6 +5,7 @@
 #include <boost/url/url.hpp>
 #include <boost/url/url_view.hpp>
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -86,10 +87,17 @@ public:
     // Throws boost::system::system_error when the text holds no certificate.
     void AddCertificateAuthority(std::string_view pem);
 
+    // True from Stop to the next Start: what Request, Post, PostWork and
+    // OpenWebsocket refuse on. The manager's own state, never the I/O
+    // context's, which the network thread also changes as it runs.
     bool IsStopped() const;
 
 private:
     struct Network;
+
+    // Set by Start before it returns and by Stop before the context stops, on
+    // the owner's thread; read by any thread.
+    std::atomic<bool> stopped_{false};
 
     std::unique_ptr<Network> network_;
     HttpClientTimeouts timeouts_;

@@ -3,9 +3,9 @@
 // Qt hands posted events and queued calls from one thread to another under
 // its own locks, inside Qt, which ThreadSanitizer does not see (the Qt
 // libraries are not instrumented); it would report every hand-over as a race.
-// The poster announces the hand-over just before it posts, the receiver
-// accepts it before its first read. Both compile to nothing without
-// ThreadSanitizer.
+// The poster announces the hand-over of an object (the event it posts) just
+// before it posts it, the receiver accepts it before its first read of it.
+// Both compile to nothing without ThreadSanitizer.
 
 #if defined(__SANITIZE_THREAD__)
 #include <sanitizer/tsan_interface.h>
@@ -14,12 +14,11 @@
 namespace ovra::detail {
 
 #if defined(__SANITIZE_THREAD__)
-inline char thread_handoff_token;
-inline void AnnounceHandoff() { __tsan_release(&thread_handoff_token); }
-inline void AcceptHandoff() { __tsan_acquire(&thread_handoff_token); }
+inline void AnnounceHandoff(const void* object) { __tsan_release(const_cast<void*>(object)); }
+inline void AcceptHandoff(const void* object) { __tsan_acquire(const_cast<void*>(object)); }
 #else
-inline void AnnounceHandoff() {}
-inline void AcceptHandoff() {}
+inline void AnnounceHandoff(const void*) {}
+inline void AcceptHandoff(const void*) {}
 #endif
 
 }  // namespace ovra::detail

@@ -3,8 +3,48 @@
 #include "platform/ui/thread_handoff.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
 
 namespace ovra {
+
+namespace {
+
+#if defined(__SANITIZE_THREAD__)
+// Accepts the hand-over of every event of the UI thread before anything else
+// reads it: application filters run ahead of the receiver's own filters (any
+// of which may look at a message's type) and of its event(). An event that
+// was not handed over has nothing to accept.
+class HandoffAcceptor final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        detail::AcceptHandoff(event);
+        return false;
+    }
+};
+
+// Installed once per application object, from its own thread: by the objects
+// that receive messages, when they are made.
+void AcceptHandoffsOnThisThread()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr || application->thread() != QThread::currentThread())
+        return;
+    static QPointer<QObject> acceptor;  // touched on the UI thread only
+    if (acceptor)
+        return;
+    acceptor = new HandoffAcceptor(application);
+    application->installEventFilter(acceptor);
+}
+#else
+void AcceptHandoffsOnThisThread() {}
+#endif
+
+}  // namespace
 
 QEvent::Type WindowMessage::EventType()
 {
@@ -17,18 +57,27 @@ WindowMessage::WindowMessage(unsigned message, std::uintptr_t w_param, std::intp
 {
 }
 
+WindowMessage::~WindowMessage()
+{
+    // A message freed undelivered (its receiver went first) was never seen
+    // by the acceptor.
+    detail::AcceptHandoff(this);
+}
+
 void PostWindowMessage(QObject* receiver, unsigned message, std::uintptr_t w_param, std::intptr_t l_param,
                        std::any payload)
 {
     if (receiver == nullptr)
         return;
+    AcceptHandoffsOnThisThread();
     auto* event = new WindowMessage(message, w_param, l_param, std::move(payload));
-    detail::AnnounceHandoff();
+    detail::AnnounceHandoff(event);
     QCoreApplication::postEvent(receiver, event);
 }
 
 std::shared_ptr<WindowMessageTarget> WindowMessageTarget::Create(QObject* receiver)
 {
+    AcceptHandoffsOnThisThread();
     std::shared_ptr<WindowMessageTarget> target(new WindowMessageTarget);
     target->receiver_ = receiver;
     if (receiver != nullptr) {
@@ -49,7 +98,7 @@ bool WindowMessageTarget::Post(unsigned message, std::uintptr_t w_param, std::in
     if (receiver_ == nullptr)
         return false;
     auto* event = new WindowMessage(message, w_param, l_param, std::move(payload));
-    detail::AnnounceHandoff();
+    detail::AnnounceHandoff(event);
     QCoreApplication::postEvent(receiver_, event);
     return true;
 }
@@ -68,6 +117,7 @@ void WindowMessageTarget::Clear()
 
 WindowMessageMap::WindowMessageMap(QObject* receiver) : QObject(receiver)
 {
+    AcceptHandoffsOnThisThread();
     receiver->installEventFilter(this);
 }
 
@@ -88,7 +138,6 @@ bool WindowMessageMap::Dispatch(const WindowMessage& message) const
 
 bool WindowMessageMap::eventFilter(QObject* watched, QEvent* event)
 {
-    detail::AcceptHandoff();
     if (watched == parent() && event->type() == WindowMessage::EventType())
         return Dispatch(static_cast<const WindowMessage&>(*event));
     return false;

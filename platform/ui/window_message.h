@@ -28,6 +28,7 @@ public:
     static QEvent::Type EventType();
 
     WindowMessage(unsigned message, std::uintptr_t w_param, std::intptr_t l_param, std::any payload = {});
+    ~WindowMessage() override;
 
     unsigned Message() const { return message_; }
     std::uintptr_t WParam() const { return w_param_; }
@@ -96,8 +97,10 @@ private:
 //   messages->On(kMsgOpenFile, [this](const WindowMessage& m) { Open(*m.Payload<QString>()); });
 //
 // A message without a handler passes on to the receiver's own event().
-// Receive messages through a map rather than an event() override: the map
-// also tells ThreadSanitizer about the hand-over from the posting thread.
+// Receive messages through a map rather than an event() override: making a
+// map (or a WindowMessageTarget) also has every event of the UI thread
+// accepted from its posting thread before any filter or event() reads it, so
+// ThreadSanitizer sees the hand-over.
 // Handlers run on the receiver's thread; a handler may destroy the receiver
 // only through deleteLater().
 class WindowMessageMap final : public QObject {

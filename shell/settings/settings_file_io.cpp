@@ -29,8 +29,13 @@ std::optional<std::string> ReadSettingsFile(const std::filesystem::path& folder,
     if (in.bad())
         return std::nullopt;
 
+    return SettingsTextFromFileBytes(raw);
+}
+
+std::string SettingsTextFromFileBytes(std::string_view raw)
+{
     if (!raw.empty() && raw.back() == '\x1A')
-        raw.pop_back();
+        raw.remove_suffix(1);
     std::string text;
     text.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {

@@ -19,6 +19,9 @@ inline constexpr std::size_t kMaxSettingsFileBytes = 16 * 1024 * 1024;
 // (a folder of that name included).
 std::optional<std::string> ReadSettingsFile(const std::filesystem::path& folder, std::string_view name);
 
+// The text mode of ReadSettingsFile applied to a file's bytes.
+std::string SettingsTextFromFileBytes(std::string_view raw);
+
 // Replaces `name` in `folder` with `content`, under that exact name, through
 // a temporary file beside it that is renamed into place, so a failed write
 // never leaves half a file. False, with nothing changed, when it cannot be

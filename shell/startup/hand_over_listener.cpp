@@ -8,12 +8,12 @@
 #include <QLocalSocket>
 #include <QTimer>
 
-#include <string>
+#include <string_view>
 
 namespace ovra {
 
 struct HandOverListener::Connection {
-    std::string received;
+    HandOverRequestReader reader;
     bool done = false;  // answered, dropped or timed out: nothing more is read
 };
 
@@ -70,24 +70,22 @@ void HandOverListener::Read(QLocalSocket* socket, const std::shared_ptr<Connecti
     const QByteArray bytes = socket->readAll();
     if (connection->done)
         return;
-    connection->received.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    const std::size_t end = connection->received.find('\n');
-    if (end == std::string::npos && connection->received.size() < kHandOverMaxLine)
+    const HandOverRequestReader::State state =
+        connection->reader.Take(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (state == HandOverRequestReader::State::reading)
         return;  // more to come
 
     connection->done = true;
-    const std::optional<unsigned> message =
-        end < kHandOverMaxLine ? ParseHandOverRequest(std::string_view(connection->received).substr(0, end))
-                               : std::nullopt;
-    if (!message) {
+    if (state == HandOverRequestReader::State::refused) {
         socket->abort();
         socket->deleteLater();
         return;
     }
-    if (*message == kMsgOpenDroppedFiles && handlers_.raise)
+    const unsigned message = connection->reader.Message();
+    if (message == kMsgOpenDroppedFiles && handlers_.raise)
         handlers_.raise();
     if (handlers_.message)
-        handlers_.message(*message);
+        handlers_.message(message);
     socket->write(kHandOverAnswer.data(), static_cast<qint64>(kHandOverAnswer.size()));
     socket->flush();
     socket->disconnectFromServer();
@@ -98,7 +96,7 @@ void HandOverListener::Ended(QLocalSocket* socket, const std::shared_ptr<Connect
 {
     // A later start without a file only connects: a connection that ends
     // having sent nothing brings the frame up.
-    const bool bare = !connection->done && connection->received.empty();
+    const bool bare = !connection->done && !connection->reader.AnyReceived();
     connection->done = true;
     socket->deleteLater();
     if (bare && handlers_.raise)

@@ -100,6 +100,19 @@ TEST(HttpClientManager, StopHoldsInFlightExchangesAndASecondStartRunsThemOnANewT
     EXPECT_FALSE(manager.Request(HttpVerb::Get, Url(server), std::nullopt, CallCounter().Handler()).expired());
 }
 
+TEST(HttpClientManager, EveryRestartTakesAndRunsTheRequestMadeRightAfterIt) {
+    test::LoopbackServer server;
+    HttpClientManager manager(test::QuickTimeouts());
+    for (int restart = 0; restart < 20; ++restart) {
+        manager.Stop();
+        manager.Start({});
+        EXPECT_FALSE(manager.IsStopped()) << restart;
+        const auto result = test::RunExchange(manager, HttpVerb::Get, server.BaseUrl() + "/" + std::to_string(restart));
+        ASSERT_FALSE(result.error) << restart << ": " << result.error.message();
+    }
+    EXPECT_EQ(server.Requests().size(), 20u);
+}
+
 TEST(HttpClientManager, DestructionWithExchangesInFlightRunsNoHandler) {
     test::LoopbackServer server;
     server.SetReplier([](const test::RecordedRequest& request) {

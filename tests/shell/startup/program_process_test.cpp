@@ -161,6 +161,19 @@ protected:
         return false;
     }
 
+    // Waits until `done` holds while the program runs.
+    template <class Done>
+    static bool Eventually(Program& program, Done done)
+    {
+        const auto until = Clock::now() + kDeadline;
+        while (!done()) {
+            if (!program.Running() || Clock::now() > until)
+                return false;
+            std::this_thread::sleep_for(20ms);
+        }
+        return true;
+    }
+
     static bool SendClose(const Home& home)
     {
         HandOverClient client(10s);
@@ -177,6 +190,10 @@ TEST_F(ProgramProcess, SecondStartHandsItsFileToTheFirstAndEnds)
 
     Program first(home, {}, dir_.Path());
     ASSERT_TRUE(Listening(home, first)) << first.Log();
+    // The first instance takes over "COMMAND.TXT" (its own start made it) on
+    // its third tick, once only: from then on what a later start appends stays.
+    ASSERT_TRUE(Eventually(first, [&] { return !std::filesystem::exists(home.folder / "COMMAND.TXT"); }))
+        << first.Log();
 
     // A relative name, from another working folder.
     Program second(home, {"O1000.NC"}, dir_.Path() / "work");

@@ -261,7 +261,7 @@ void COVRADNCApp::OnChooseFont(int command_id)
         return;
     // The dialog starts on the stored font as it is drawn: it cannot show a
     // family that is only an alias, and would fall back to its default.
-    const QFont start = ResolvedFont(ToQFont(*stored));
+    const QFont start = InstalledFontFor(ToQFont(*stored));
     std::optional<QFont> chosen = ChooseFont(start, FontDialogTitle(command_id), main_frame_.get());
     if (!chosen)
         return;

@@ -173,7 +173,7 @@ LogFont FromQFont(const QFont& font, const LogFont& base)
     return result;
 }
 
-QFont ResolvedFont(const QFont& font)
+QFont InstalledFontFor(const QFont& font)
 {
     const QFontInfo drawn(font);
     QFont resolved = font;

@@ -36,6 +36,6 @@ LogFont FromQFont(const QFont& font, const LogFont& base);
 // asked one ("Liberation Mono" for "Courier New") and the size in points. A
 // font dialog lists installed families and point sizes only, so this is what
 // it can start on.
-QFont ResolvedFont(const QFont& font);
+QFont InstalledFontFor(const QFont& font);
 
 }  // namespace ovra

@@ -94,10 +94,12 @@ TEST(HttpClientManager, StopHoldsInFlightExchangesAndASecondStartRunsThemOnANewT
     EXPECT_EQ(result.body, "late");
     EXPECT_NE(result.thread, std::this_thread::get_id());
 
-    // A request right after Start is never refused.
+    // A request right after Start is never refused: it runs to its reply.
+    // (Its handle alone would not show that: on a busy machine the exchange
+    // can be over, and its connection gone, before the handle is looked at.)
     manager.Stop();
     manager.Start(second_urls);
-    EXPECT_FALSE(manager.Request(HttpVerb::Get, Url(server), std::nullopt, CallCounter().Handler()).expired());
+    EXPECT_FALSE(test::RunExchange(manager, HttpVerb::Get, Url(server).buffer()).error);
 }
 
 TEST(HttpClientManager, EveryRestartTakesAndRunsTheRequestMadeRightAfterIt) {

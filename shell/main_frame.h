@@ -11,6 +11,7 @@
 #include "shell/frame/window_placement.h"
 #include "shell/frame_tick/frame_menu_sink.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -312,6 +313,8 @@ private:
     void RegisterToolsCommands();
     void RegisterWindowCommands();
     void RegisterHelpCommands();
+    // A key with no menu item: an action of the frame's own runs `command`.
+    void AddFrameKey(const QKeySequence& key, int command);
     void RegisterAllMachinesCommands();
     void RegisterMonitoringCommands();
     void RegisterShiftFileCommands();

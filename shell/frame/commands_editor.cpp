@@ -60,11 +60,7 @@ void CMainFrame::RegisterEditorCommands()
         ShowInsertMode(overwrite);
     });
     // The key has no menu item: an action of the frame's own carries it.
-    auto* insert_key = new QAction(this);
-    insert_key->setShortcut(QKeySequence(Qt::Key_Insert));
-    insert_key->setShortcutContext(Qt::WindowShortcut);
-    connect(insert_key, &QAction::triggered, this, [this] { ExecuteCommand(command_id::kToggleInsert); });
-    addAction(insert_key);
+    AddFrameKey(QKeySequence(Qt::Key_Insert), command_id::kToggleInsert);
 
     // The second keys of the view's commands (the menus show the first). The
     // view drops a command its enable rule refuses.
@@ -74,13 +70,8 @@ void CMainFrame::RegisterEditorCommands()
         {QKeySequence(Qt::CTRL | Qt::Key_Insert), editor_command::kCopy},
         {QKeySequence(Qt::SHIFT | Qt::Key_Insert), editor_command::kPaste},
     };
-    for (const auto& [keys, command] : second_keys) {
-        auto* key = new QAction(this);
-        key->setShortcut(keys);
-        key->setShortcutContext(Qt::WindowShortcut);
-        connect(key, &QAction::triggered, this, [this, command = command] { ExecuteCommand(command); });
-        addAction(key);
-    }
+    for (const auto& [keys, command] : second_keys)
+        AddFrameKey(keys, command);
     installEventFilter(new ShortcutStateRefresher(*this));
 }
 

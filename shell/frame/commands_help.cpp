@@ -36,13 +36,17 @@ void CMainFrame::RegisterHelpCommands()
         {QKeySequence(Qt::Key_F1), command_id::kHelp},
         {QKeySequence(Qt::SHIFT | Qt::Key_F1), command_id::kContextHelp},
     };
-    for (const auto& [key, command] : keys) {
-        auto* action = new QAction(this);
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, [this, command = command] { ExecuteCommand(command); });
-        addAction(action);
-    }
+    for (const auto& [key, command] : keys)
+        AddFrameKey(key, command);
+}
+
+void CMainFrame::AddFrameKey(const QKeySequence& key, int command)
+{
+    auto* action = new QAction(this);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, [this, command] { ExecuteCommand(command); });
+    addAction(action);
 }
 
 }  // namespace ovra

@@ -7,9 +7,12 @@
 // first byte of a message names its kind, the rest is its body:
 //   0 configuration reply   1 machine list        2 WebSocket push
 //   3 machine configuration 4 machine status      5 machine history
-//   6 listing reply         7 reply to a queue or state request
+//   6 listing reply         7 login, state, part or queue reply
 // Kinds 3 to 5 go to the machine the byte after the kind names (channel of
-// group 0), which the machine list may have named.
+// group 0), which the machine list may have named. Kind 7 reads the byte
+// after the kind as the reply's request (low two bits), its HTTP status
+// (the next three) and a transport error (the top bit); its body need not
+// be JSON, since these readers see every body.
 //
 // Any crash, exception, hang or sanitizer report is a fault, and so is a
 // broken promise checked below.
@@ -24,10 +27,16 @@
 #include "remote/hardware_report.h"
 #include "remote/machine_reply_readers.h"
 #include "remote/remote_directory.h"
+#include "remote/server_replies.h"
+#include "remote/server_requests.h"
+
+#include <boost/asio/error.hpp>
+#include <boost/url/parse.hpp>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <array>
 #include <set>
 #include <string>
 #include <string_view>
@@ -165,12 +174,74 @@ void ListingReply(const JsonValue& reply)
     Require(ReadDirectoryEntriesFromJson(files).size() == (files.IsArray() ? files.Size() : 0));
 }
 
+// The token a login reply brings goes into every later request: it must
+// travel whole, never end its parameter or add one.
+void CheckTokenTravels(const std::string& token)
+{
+    const auto base = boost::urls::parse_uri("http://server:8080/ovra");
+    Require(base.has_value());
+    const ServerRequest config = ServerConfigRequest(*base, token);
+    Require(config.Sendable());
+    const boost::urls::url_view sent(config.url);
+    const auto params = sent.params();
+    Require(params.size() == 1 && (*params.begin()).key == "token" && (*params.begin()).value == token);
+    const ServerRequest login = LoginRequest(*base, token);
+    if (!login.Sendable())
+        return;  // a token JSON cannot carry is not sent: the round's failure erases it
+    const JsonParseResult body = ParseJson(*login.body);
+    Require(body.error == 0 && body.value.Member("token").AsString("") == token);
+}
+
+void ShortReply(std::string_view message)
+{
+    if (message.empty())
+        return;
+    static constexpr std::array<unsigned, 8> kStatuses{200, 201, 204, 299, 300, 404, 500, 0};
+    const auto detail = static_cast<std::uint8_t>(message[0]);
+    const unsigned status = kStatuses[(detail >> 2) & 7];
+    const boost::system::error_code error =
+        detail & 0x80 ? boost::system::error_code(boost::asio::error::connection_reset) : boost::system::error_code();
+    const std::string_view body = message.substr(1);
+    const bool good = !error && status >= 200 && status < 300;
+    switch (detail & 3) {
+    case 0:
+        CheckTokenTravels(LoginReplyToken(error ? std::string_view() : body));
+        break;
+    case 1: {  // a state or part reply: only its failure counts
+        JsonValue reply;
+        const auto failure = UserReplyFailure(body, error, status, reply);
+        Require(failure.has_value() != (good && ParseJson(body, JsonDepthLimit{512, 0}).error == 0));
+        Require(!failure || !failure->empty());
+        if (!good && !error)
+            Require(failure->starts_with("Server replied HTTP " + std::to_string(status)));
+        break;
+    }
+    case 2:
+        Require(!QueueReplyMessage(body, error, status).empty() || good);
+        break;
+    default: {
+        const ListingOutcome outcome = ReadListingReply(body, error, status);
+        if (const auto* entries = std::get_if<std::vector<DncDirectoryEntry>>(&outcome)) {
+            const JsonParseResult parsed = ParseJson(body, JsonDepthLimit{512, 0});
+            Require(good && parsed.error == 0 && !parsed.value.Member("error").IsString());
+            const JsonValue& files = parsed.value.Member("files");
+            Require(entries->size() == (files.IsArray() ? files.Size() : 0));
+        }
+        break;
+    }
+    }
+}
+
 void Message(Station& station, std::string_view message)
 {
     if (message.empty())
         return;
     const std::uint8_t kind = static_cast<std::uint8_t>(message[0]) % 8;
     message.remove_prefix(1);
+    if (kind == 7) {
+        ShortReply(message);
+        return;
+    }
     unsigned channel = 0;
     if (kind >= 3 && kind <= 5 && !message.empty()) {
         channel = static_cast<std::uint8_t>(message[0]) % MachineSpecifier::kChannelCount;
@@ -191,8 +262,7 @@ void Message(Station& station, std::string_view message)
     case 3: MachineConfigReply(station, machine(), body); break;
     case 4: StatusReply(machine(), body); break;
     case 5: HistoryReply(machine(), body); break;
-    case 6: ListingReply(body); break;
-    default: (void)body.Member("error").IsString(); break;
+    default: ListingReply(body); break;
     }
 }
 

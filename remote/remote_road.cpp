@@ -1,7 +1,6 @@
 #include "remote/remote_road.h"
 
 #include "foundation/clock.h"
-#include "foundation/json_reader.h"
 #include "foundation/json_value.h"
 #include "foundation/json_writer.h"
 #include "foundation/session_state.h"
@@ -10,6 +9,7 @@
 #include "machines/registry/machine_registry.h"
 #include "remote/http_client_manager.h"
 #include "remote/server_online_flags.h"
+#include "remote/server_replies.h"
 
 #include <type_traits>
 #include <utility>
@@ -111,11 +111,7 @@ void RemoteRoad::LoginIfDue() {
 }
 
 void RemoteRoad::OnLoginReply(std::size_t server_index, std::string_view body, boost::system::error_code) {
-    // A transport error leaves an empty body, which does not parse: the token
-    // is erased then too, and the next round brings a new one.
-    auto parsed = ParseJson(body, JsonDepthLimit{512, 0});
-    std::string token = parsed.error == 0 ? parsed.value.Member("token").AsString("") : std::string();
-    services_.session->SetServerToken(server_index, std::move(token));
+    services_.session->SetServerToken(server_index, LoginReplyToken(body));
 }
 
 bool RemoteRoad::OnClose() {

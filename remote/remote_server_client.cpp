@@ -13,6 +13,7 @@
 #include "remote/http_client_manager.h"
 #include "remote/machine_reply_readers.h"
 #include "remote/server_online_flags.h"
+#include "remote/server_replies.h"
 #include "remote/websocket.h"
 
 #include <fmt/format.h>
@@ -47,54 +48,11 @@ std::optional<MachineSpecifier> FindServerMachineByName(MachineRegistry& registr
     return std::nullopt;
 }
 
-bool IsSuccessStatus(unsigned status) {
-    return status >= 200 && status < 300;
-}
-
-// Why a reply to a request the user started failed, in the words the user
-// sees; nullopt for a good reply, whose JSON is then in `parsed`.
-std::optional<std::string> UserReplyFailure(const std::string& body, boost::system::error_code error, unsigned status,
-                                            JsonValue& parsed) {
-    if (error) {
-        return error.message();
-    }
-    auto result = ParseJson(body, kReplyDepth);
-    if (!IsSuccessStatus(status)) {
-        std::string text = fmt::format("Server replied HTTP {}", status);
-        if (result.error == 0 && result.value.Member("error").IsString()) {
-            text += ": ";
-            text += result.value.Member("error").StringPayload();
-        }
-        return text;
-    }
-    if (result.error != 0) {
-        return std::string("Invalid reply from server");
-    }
-    parsed = std::move(result.value);
-    return std::nullopt;
-}
-
 // The entries, or the text of the failure. The failure travels as text and is
 // thrown on the waiting thread, so no exception object is shared between the
 // network thread and the caller (the runtime's reference count of a shared
 // exception is invisible to ThreadSanitizer).
-using ListingSlot = std::promise<std::variant<std::vector<DncDirectoryEntry>, std::string>>;
-
-// Fills the listing's slot; the caller may have stopped waiting, and then the
-// result goes with the slot.
-void OnRemoteDirectoryReply(ListingSlot& slot, const std::string& body, boost::system::error_code error,
-                            unsigned status) {
-    JsonValue reply;
-    if (auto failure = UserReplyFailure(body, error, status, reply)) {
-        slot.set_value(std::move(*failure));
-        return;
-    }
-    if (reply.Member("error").IsString()) {
-        slot.set_value(std::string(reply.Member("error").StringPayload()));
-        return;
-    }
-    slot.set_value(ReadDirectoryEntriesFromJson(reply.Member("files")));
-}
+using ListingSlot = std::promise<ListingOutcome>;
 
 }  // namespace
 
@@ -587,7 +545,8 @@ std::vector<DncDirectoryEntry> RemoteServerClient::ListRemoteDirectory(TransferD
     const bool sent = road_->ListRemoteDirectory(
         direction, machine_name, folder,
         [slot](boost::urls::url, std::string body, boost::system::error_code error, unsigned status) {
-            OnRemoteDirectoryReply(*slot, body, error, status);
+            // The caller may have stopped waiting: the result then goes with the slot.
+            slot->set_value(ReadListingReply(body, error, status));
         });
     if (!sent) {
         throw std::runtime_error("The remote connection has ended");
@@ -615,14 +574,7 @@ void RemoteServerClient::QueueRemoteTransfer(TransferDirection direction, std::s
             if (!client) {
                 return;
             }
-            JsonValue reply;
-            if (auto failure = UserReplyFailure(body, error, status, reply)) {
-                client->ShowMessage(std::move(*failure));
-            } else if (reply.Member("error").IsString()) {
-                client->ShowMessage(std::string(reply.Member("error").StringPayload()));
-            } else {
-                client->ShowMessage("Request has been issued");
-            }
+            client->ShowMessage(QueueReplyMessage(body, error, status));
         });
 }
 

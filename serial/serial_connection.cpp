@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <fstream>
 #include <system_error>
 
 namespace ovra {
@@ -47,7 +48,7 @@ SerialConnection::SerialConnection(Token, SerialExecutor executor, const SerialS
       timer_(executor_),
       setup_(setup),
       status_(std::move(status)),
-      clearToSend_(setup.HardwareHandshake || setup.XonMode != XonWaitForXon)
+      transmit_(setup)
 {
     chunk_.reserve(kSerialChunk);
 }
@@ -98,14 +99,11 @@ void SerialConnection::ReportOpenFailure(const std::string& reason)
 
 void SerialConnection::SendFile(const std::filesystem::path& file, std::uint64_t startOffset)
 {
+    auto stream = std::make_unique<std::ifstream>(file, std::ios::binary);
+    if (*stream && startOffset > 0)
+        stream->seekg(static_cast<std::streamoff>(std::min<std::uint64_t>(startOffset, INT64_MAX)));
     std::lock_guard lock(mutex_);
-    bytesSent_ = bytesSent_.value_or(0);
-    file_ = file;
-    startOffset_ = startOffset;
-    stream_.emplace(file, std::ios::binary);
-    if (*stream_ && startOffset > 0)
-        stream_->seekg(static_cast<std::streamoff>(std::min<std::uint64_t>(startOffset, INT64_MAX)));
-    fileDone_ = false;
+    transmit_.SetProgram(std::move(stream));
     boost::asio::post(executor_, [self = shared_from_this()] {
         std::lock_guard lock(self->mutex_);
         if (self->portOpen_ && !self->busy_)
@@ -116,19 +114,19 @@ void SerialConnection::SendFile(const std::filesystem::path& file, std::uint64_t
 std::optional<std::uint64_t> SerialConnection::GetBytesSent() const
 {
     std::lock_guard lock(mutex_);
-    return bytesSent_;
+    return transmit_.BytesSent();
 }
 
 bool SerialConnection::IsFileDone() const
 {
     std::lock_guard lock(mutex_);
-    return fileDone_;
+    return transmit_.ProgramDone();
 }
 
 bool SerialConnection::IsPausedByXoff() const
 {
     std::lock_guard lock(mutex_);
-    return !clearToSend_ && !busy_;
+    return !transmit_.ClearToSend() && !busy_;
 }
 
 void SerialConnection::Close()
@@ -140,10 +138,11 @@ void SerialConnection::Close()
     boost::asio::post(executor_, [self = shared_from_this()] {
         std::lock_guard lock(self->mutex_);
         // The end character may still be on its way: let it finish first.
-        if (self->fileDone_ && self->busy_)
+        const bool done = self->transmit_.ProgramDone();
+        if (done && self->busy_)
             self->closeWhenIdle_ = true;
         else
-            self->ShutDownPort(self->fileDone_);
+            self->ShutDownPort(done);
     });
 }
 
@@ -162,20 +161,10 @@ void SerialConnection::OnRead(const boost::system::error_code& error, std::size_
         OnError(error);
         return;
     }
-    if (setup_.XonMode != XonNotUsed && count > 0) {
-        const auto begin = readBuffer_.begin();
-        const auto last = std::find_if(std::make_reverse_iterator(begin + static_cast<std::ptrdiff_t>(count)),
-                                       std::make_reverse_iterator(begin),
-                                       [](char c) { return c == kXon || c == kXoff; });
-        if (last != std::make_reverse_iterator(begin)) {
-            const bool wasClear = clearToSend_;
-            clearToSend_ = *last == kXon;
-            // Only an idle sender is resumed: a write or pacing wait in flight
-            // continues by itself, and a second one would double the data.
-            if (!wasClear && clearToSend_ && !busy_)
-                SendNext({});
-        }
-    }
+    // Only an idle sender is resumed: a write or pacing wait in flight
+    // continues by itself, and a second one would double the data.
+    if (transmit_.FollowInput(std::string_view(readBuffer_.data(), count)) && !busy_)
+        SendNext({});
     if (closing_)
         return;
     StartRead();
@@ -183,34 +172,14 @@ void SerialConnection::OnRead(const boost::system::error_code& error, std::size_
 
 void SerialConnection::SendNext(const boost::system::error_code& error)
 {
-    if (error || !clearToSend_ || closing_ || !portOpen_)
+    if (error || !transmit_.ClearToSend() || closing_ || !portOpen_)
         return;
-    const int nulls = ClampTxNullCount(setup_.TxNullCount);
-    if (bytesSent_ && *bytesSent_ == 0 && (nulls > 0 || setup_.TxStartChar)) {
-        chunk_.assign(static_cast<std::size_t>(nulls), '\0');
-        if (setup_.TxStartChar)
-            chunk_.push_back(*setup_.TxStartChar);
-        WriteEncoded();
-        return;
-    }
-    if (!stream_)
-        return;
-    chunk_.resize(setup_.SmallBuffer ? kSerialSmallChunk : kSerialChunk);
-    stream_->read(chunk_.data(), static_cast<std::streamsize>(chunk_.size()));
-    chunk_.resize(static_cast<std::size_t>(std::max<std::streamsize>(stream_->gcount(), 0)));
-    if (chunk_.empty()) {
-        stream_.reset();
-        fileDone_ = true;
-        if (!setup_.TxEndChar)
-            return;
-        chunk_.assign(1, *setup_.TxEndChar);
-    }
-    WriteEncoded();
+    if (transmit_.NextChunk(chunk_))
+        WriteChunk();
 }
 
-void SerialConnection::WriteEncoded()
+void SerialConnection::WriteChunk()
 {
-    EncodeSerialString(setup_.Code, chunk_);
     busy_ = true;
     boost::asio::async_write(port_, boost::asio::buffer(chunk_),
                              [self = shared_from_this()](const boost::system::error_code& error, std::size_t count) {
@@ -223,7 +192,7 @@ void SerialConnection::OnWrite(const boost::system::error_code& error, std::size
 {
     busy_ = false;
     if (!error)
-        *bytesSent_ += count;
+        transmit_.Sent(count);
     if (closeWhenIdle_) {
         ShutDownPort(!error);
         return;

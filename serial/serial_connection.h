@@ -3,6 +3,7 @@
 #include "serial/serial_codes.h"
 #include "serial/serial_connection_manager.h"
 #include "serial/serial_setup.h"
+#include "serial/standard_transmit.h"
 
 #include <boost/asio/serial_port.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -11,18 +12,12 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
 namespace ovra {
-
-// Chunk sizes and the pause of the small-buffer mode.
-inline constexpr std::size_t kSerialChunk = 1000;
-inline constexpr std::size_t kSerialSmallChunk = 10;
-inline constexpr std::chrono::microseconds kSerialSmallChunkPause{15000};
 
 // What a connection tells the window that started it about its port, on a
 // record both hold: the connection may be gone (a failed open ends it) by the
@@ -100,7 +95,7 @@ private:
     void StartRead();
     void OnRead(const boost::system::error_code& error, std::size_t count);
     void SendNext(const boost::system::error_code& error);
-    void WriteEncoded();
+    void WriteChunk();
     void OnWrite(const boost::system::error_code& error, std::size_t count);
     void OnError(const boost::system::error_code& error);
     void ShutDownPort(bool drain);
@@ -115,15 +110,10 @@ private:
     const std::shared_ptr<SerialConnectionStatus> status_;  // may be null
 
     mutable std::mutex mutex_;
-    std::optional<std::filesystem::path> file_;
-    std::optional<std::ifstream> stream_;
-    std::uint64_t startOffset_ = 0;
+    StandardTransmit transmit_;           // what goes out next, and whether XOFF holds it
     std::string chunk_;                   // the write in flight; reused
-    std::optional<std::uint64_t> bytesSent_;
-    bool clearToSend_;
     bool portOpen_ = false;
     bool busy_ = false;                   // a write or a pacing wait is in flight
-    bool fileDone_ = false;               // the file has been read to its end
     bool closeWhenIdle_ = false;          // Close came while the last write was in flight
     std::atomic<bool> closing_{false};
 };

@@ -4,15 +4,14 @@
 #include <cstdint>
 #include <fstream>
 #include <limits>
+#include <sstream>
 
 namespace ovra {
 
-std::optional<MachineDisplayRect> ReadMachineDisplayPosition(const std::filesystem::path& path)
+namespace {
+
+std::optional<MachineDisplayRect> ReadFrom(std::istream& in)
 {
-    std::ifstream in(path);
-    if (!in) {
-        return std::nullopt;
-    }
     int values[4] = {};
     for (int& value : values) {
         long long read = 0;
@@ -24,10 +23,34 @@ std::optional<MachineDisplayRect> ReadMachineDisplayPosition(const std::filesyst
     return MachineDisplayRect{values[0], values[1], values[2], values[3]};
 }
 
+}  // namespace
+
+std::optional<MachineDisplayRect> ReadMachineDisplayPosition(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    if (!in) {
+        return std::nullopt;
+    }
+    return ReadFrom(in);
+}
+
+std::optional<MachineDisplayRect> ParseMachineDisplayPosition(std::string_view text)
+{
+    std::istringstream in{std::string(text)};
+    return ReadFrom(in);
+}
+
 void WriteMachineDisplayPosition(const std::filesystem::path& path, const MachineDisplayRect& rect)
 {
     std::ofstream out(path, std::ios::out | std::ios::trunc);
+    out << FormatMachineDisplayPosition(rect);
+}
+
+std::string FormatMachineDisplayPosition(const MachineDisplayRect& rect)
+{
+    std::ostringstream out;
     out << rect.left << '\n' << rect.right << '\n' << rect.top << '\n' << rect.bottom << '\n';
+    return out.str();
 }
 
 std::optional<MachineDisplayPlacement> PlacementFromSaved(const MachineDisplayRect& rect)

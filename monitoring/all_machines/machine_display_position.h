@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace ovra {
 
@@ -23,6 +25,10 @@ inline constexpr const char* kMachineDisplayPositionFile = "mcdpos.sys";
 // fewer than four integers or one beyond the int range (such a file is
 // damaged: the window then stays where its opener put it).
 std::optional<MachineDisplayRect> ReadMachineDisplayPosition(const std::filesystem::path& path);
+// The same from the file's text.
+std::optional<MachineDisplayRect> ParseMachineDisplayPosition(std::string_view text);
+// The text WriteMachineDisplayPosition writes.
+std::string FormatMachineDisplayPosition(const MachineDisplayRect& rect);
 
 // Creates or truncates the file; a failure is not reported.
 void WriteMachineDisplayPosition(const std::filesystem::path& path, const MachineDisplayRect& rect);

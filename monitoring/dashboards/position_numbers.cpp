@@ -15,15 +15,20 @@ constexpr std::streamsize kMaxFileBytes = 4096;
 
 PositionNumbers ReadPositionNumbers(const std::filesystem::path& file, std::size_t count)
 {
-    PositionNumbers read;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        return read;
+        return {};
     }
     std::string text(static_cast<std::size_t>(kMaxFileBytes), '\0');
     in.read(text.data(), kMaxFileBytes);
     text.resize(static_cast<std::size_t>(in.gcount()));
+    return ParsePositionNumbers(text, count);
+}
 
+PositionNumbers ParsePositionNumbers(std::string_view text, std::size_t count)
+{
+    PositionNumbers read;
+    text = text.substr(0, static_cast<std::size_t>(kMaxFileBytes));
     std::size_t at = 0;
     while (read.values.size() < count) {
         while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) {
@@ -52,9 +57,17 @@ void WritePositionNumbers(const std::filesystem::path& file, std::initializer_li
     if (!out) {
         return;
     }
+    out << FormatPositionNumbers(values);
+}
+
+std::string FormatPositionNumbers(std::initializer_list<int> values)
+{
+    std::string text;
     for (const int value : values) {
-        out << std::to_string(value) << '\n';
+        text += std::to_string(value);
+        text += '\n';
     }
+    return text;
 }
 
 }  // namespace ovra

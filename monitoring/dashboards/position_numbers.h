@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <filesystem>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace ovra {
@@ -20,6 +22,11 @@ struct PositionNumbers {
 };
 
 PositionNumbers ReadPositionNumbers(const std::filesystem::path& file, std::size_t count);
+// The same from the file's first 4 KiB.
+PositionNumbers ParsePositionNumbers(std::string_view text, std::size_t count);
+
+// The file's text for `values`: each ended by LF, in the C locale's digits.
+std::string FormatPositionNumbers(std::initializer_list<int> values);
 
 // Creates or empties the file and writes the values, each ended by LF, in the
 // C locale's digits. A failed write is not reported: a window works on

@@ -29,6 +29,11 @@ std::optional<Rect> ReadViewDetailFile(const std::filesystem::path& file)
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
         return std::nullopt;
+    return ParseViewDetailFile(text);
+}
+
+std::optional<Rect> ParseViewDetailFile(std::string_view text)
+{
     const JsonParseResult parsed = ParseJson(text, JsonDepthLimit{512, 0});
     if (parsed.error != 0)
         return std::nullopt;
@@ -37,7 +42,7 @@ std::optional<Rect> ReadViewDetailFile(const std::filesystem::path& file)
                 window["bottom"].AsInt(0)};
 }
 
-bool WriteViewDetailFile(const std::filesystem::path& file, const Rect& window)
+std::optional<std::string> FormatViewDetailFile(const Rect& window)
 {
     JsonValue root;
     JsonValue& place = root["window"];
@@ -45,11 +50,19 @@ bool WriteViewDetailFile(const std::filesystem::path& file, const Rect& window)
     place["top"] = window.top;
     place["right"] = window.right;
     place["bottom"] = window.bottom;
-    const StringResult text = DumpJson(root);
+    StringResult text = DumpJson(root);
     if (text.error != 0)
+        return std::nullopt;
+    return std::move(text.text);
+}
+
+bool WriteViewDetailFile(const std::filesystem::path& file, const Rect& window)
+{
+    const std::optional<std::string> text = FormatViewDetailFile(window);
+    if (!text)
         return false;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text.text;
+    out << *text;
     out.flush();
     return static_cast<bool>(out);
 }

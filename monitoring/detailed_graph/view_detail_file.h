@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace ovra {
 
@@ -17,6 +19,10 @@ inline constexpr const char* kViewDetailFileName = "ViewDetail.json";
 // beyond 32 bits reads 0, so a damaged file gives an empty rectangle, which
 // the window ignores.
 std::optional<Rect> ReadViewDetailFile(const std::filesystem::path& file);
+// The same from the file's text.
+std::optional<Rect> ParseViewDetailFile(std::string_view text);
+// The text WriteViewDetailFile writes; nullopt when it cannot be made.
+std::optional<std::string> FormatViewDetailFile(const Rect& window);
 
 // Replaces the file with the rectangle, written compactly; false when it
 // cannot be written.

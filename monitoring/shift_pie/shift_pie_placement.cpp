@@ -8,12 +8,30 @@
 
 namespace ovra {
 
-std::optional<Rect> ReadShiftPiePlacement(const std::filesystem::path& file)
+namespace {
+
+std::optional<Rect> FromNumbers(const PositionNumbers& numbers)
 {
-    const PositionNumbers numbers = ReadPositionNumbers(file, 4);
     if (numbers.values.size() < 4)
         return std::nullopt;
     return Rect{numbers.values[0], numbers.values[1], numbers.values[2], numbers.values[3]};
+}
+
+}  // namespace
+
+std::optional<Rect> ReadShiftPiePlacement(const std::filesystem::path& file)
+{
+    return FromNumbers(ReadPositionNumbers(file, 4));
+}
+
+std::optional<Rect> ParseShiftPiePlacement(std::string_view text)
+{
+    return FromNumbers(ParsePositionNumbers(text, 4));
+}
+
+std::string FormatShiftPiePlacement(const Rect& window)
+{
+    return FormatPositionNumbers({window.left, window.top, window.right, window.bottom});
 }
 
 void WriteShiftPiePlacement(const std::filesystem::path& file, const Rect& window)

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace ovra {
 
@@ -15,6 +17,10 @@ inline constexpr const char* kShiftPiePlacementFile = "ViewDetailPie.SYS";
 // The stored rectangle, only when all four numbers were read (separated by
 // any white space); a missing, short or garbled file gives nothing.
 std::optional<Rect> ReadShiftPiePlacement(const std::filesystem::path& file);
+// The same from the file's text.
+std::optional<Rect> ParseShiftPiePlacement(std::string_view text);
+// The text WriteShiftPiePlacement writes.
+std::string FormatShiftPiePlacement(const Rect& window);
 
 // Replaces the file; a file that cannot be written is not reported.
 void WriteShiftPiePlacement(const std::filesystem::path& file, const Rect& window);

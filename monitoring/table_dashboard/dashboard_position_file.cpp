@@ -6,13 +6,16 @@
 
 namespace ovra {
 
-DashboardPositionRead ReadDashboardPosition(const std::filesystem::path& file)
+namespace {
+
+constexpr std::size_t kFieldCount = 8;
+
+DashboardPositionRead FromNumbers(const PositionNumbers& numbers)
 {
     DashboardPositionRead read;
     DashboardPosition& p = read.position;
-    const std::array<int*, 8> fields = {&p.left, &p.right, &p.top, &p.bottom,
+    const std::array<int*, kFieldCount> fields = {&p.left, &p.right, &p.top, &p.bottom,
                                         &p.font_multiplier, &p.item_count, &p.scroll_position, &p.maximized};
-    const PositionNumbers numbers = ReadPositionNumbers(file, fields.size());
     for (std::size_t i = 0; i < numbers.values.size(); ++i) {
         *fields[i] = numbers.values[i];
     }
@@ -28,11 +31,30 @@ DashboardPositionRead ReadDashboardPosition(const std::filesystem::path& file)
     return read;
 }
 
+}  // namespace
+
+DashboardPositionRead ReadDashboardPosition(const std::filesystem::path& file)
+{
+    return FromNumbers(ReadPositionNumbers(file, kFieldCount));
+}
+
+DashboardPositionRead ParseDashboardPosition(std::string_view text)
+{
+    return FromNumbers(ParsePositionNumbers(text, kFieldCount));
+}
+
 void WriteDashboardPosition(const std::filesystem::path& file, const DashboardPosition& position)
 {
     const DashboardPosition& p = position;
     WritePositionNumbers(file, {p.left, p.right, p.top, p.bottom, p.font_multiplier, p.item_count, p.scroll_position,
                                 p.maximized});
+}
+
+std::string FormatDashboardPosition(const DashboardPosition& position)
+{
+    const DashboardPosition& p = position;
+    return FormatPositionNumbers({p.left, p.right, p.top, p.bottom, p.font_multiplier, p.item_count,
+                                  p.scroll_position, p.maximized});
 }
 
 }  // namespace ovra

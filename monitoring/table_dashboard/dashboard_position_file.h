@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace ovra {
 
@@ -26,6 +28,10 @@ struct DashboardPositionRead {
 };
 
 DashboardPositionRead ReadDashboardPosition(const std::filesystem::path& file);
+// The same from the file's text.
+DashboardPositionRead ParseDashboardPosition(std::string_view text);
+// The text WriteDashboardPosition writes.
+std::string FormatDashboardPosition(const DashboardPosition& position);
 
 // Creates or empties the file and writes the eight values, each ended by LF.
 // A failed write is not reported: the window keeps working without it.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <system_error>
 
 namespace ovra {
@@ -30,6 +31,26 @@ int CompareIgnoringCase(const std::u16string& a, const std::u16string& b)
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
+std::vector<std::u16string> ReadNames(std::istream& in, std::string_view file_name, ILogger* logger)
+{
+    std::vector<std::u16string> names;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (names.size() == kMaxRemoteMachineListLines) {
+            (logger != nullptr ? *logger : *GetLogger())
+                .LogError(fmt::format("\"{}\" holds more than {} lines; the rest is not offered", file_name,
+                                      kMaxRemoteMachineListLines));
+            break;
+        }
+        // Every CR that ends a line goes, the last line's too: a name the
+        // writer wrote with one would otherwise lose one CR at each save.
+        while (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        names.push_back(FromUtf8(line));
+    }
+    return names;
+}
+
 }  // namespace
 
 std::filesystem::path RemoteMchListPath(const AppPathConfiguration& folders)
@@ -45,32 +66,31 @@ std::optional<std::vector<std::u16string>> ReadRemoteMachineList(const std::file
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return std::nullopt;
-    std::vector<std::u16string> names;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (names.size() == kMaxRemoteMachineListLines) {
-            (logger != nullptr ? *logger : *GetLogger())
-                .LogError(fmt::format("\"{}\" holds more than {} lines; the rest is not offered", file.string(),
-                                      kMaxRemoteMachineListLines));
-            break;
-        }
-        if (!line.empty() && line.back() == '\r' && !in.eof())
-            line.pop_back();
-        names.push_back(FromUtf8(line));
-    }
-    return names;
+    return ReadNames(in, file.string(), logger);
 }
 
-bool WriteRemoteMachineList(const std::filesystem::path& file, const std::vector<std::u16string>& names)
+std::vector<std::u16string> ParseRemoteMachineList(std::string_view content, std::string_view file_name,
+                                                   ILogger* logger)
+{
+    std::istringstream in{std::string(content)};
+    return ReadNames(in, file_name, logger);
+}
+
+std::string FormatRemoteMachineList(const std::vector<std::u16string>& names)
 {
     std::string text;
     for (const std::u16string& name : names) {
         text += ToUtf8(name);
         text += '\n';
     }
+    return text;
+}
+
+bool WriteRemoteMachineList(const std::filesystem::path& file, const std::vector<std::u16string>& names)
+{
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
-    return ReplaceFileContents(file, text);
+    return ReplaceFileContents(file, FormatRemoteMachineList(names));
 }
 
 std::vector<std::u16string> ServerZeroMachineNames(MachineRegistry& registry)

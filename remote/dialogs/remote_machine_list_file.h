@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ovra {
@@ -23,12 +24,18 @@ inline constexpr std::size_t kMaxRemoteMachineListLines = 10000;
 // "_TMP" / "RemoteMchList.sys" under the program's base folder.
 std::filesystem::path RemoteMchListPath(const AppPathConfiguration& folders);
 
-// Every line of the file as UTF-16 (FromUtf8), empty lines included; a CR
-// before LF is dropped, and a last line without LF counts. nullopt when the
+// Every line of the file as UTF-16 (FromUtf8), empty lines included; the CRs
+// that end a line are dropped, and a last line without LF counts. nullopt when the
 // file cannot be opened. Past kMaxRemoteMachineListLines the rest is left
 // out with one error-log line (`logger` null: the station's).
 std::optional<std::vector<std::u16string>> ReadRemoteMachineList(const std::filesystem::path& file,
                                                                  ILogger* logger = nullptr);
+// The same from the file's content; `file_name` names it in the log line.
+std::vector<std::u16string> ParseRemoteMachineList(std::string_view content, std::string_view file_name,
+                                                   ILogger* logger = nullptr);
+
+// The content WriteRemoteMachineList writes.
+std::string FormatRemoteMachineList(const std::vector<std::u16string>& names);
 
 // Replaces the file: each name in UTF-8 followed by LF, through a temporary
 // file renamed into place. False, with the old file kept, when it cannot be

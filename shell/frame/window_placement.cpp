@@ -13,6 +13,8 @@ namespace {
 
 // Far beyond any desktop: a number past it is damage, not a place.
 constexpr long long kLimit = 1'000'000;
+// Four small numbers; a longer file is damaged past them anyway.
+constexpr std::size_t kLongestText = 256;
 
 bool IsBlank(char c)
 {
@@ -31,11 +33,15 @@ std::optional<WindowPlacement> ReadWindowPlacement(const std::filesystem::path& 
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return std::nullopt;
-    // Four small numbers; a longer file is damaged past them anyway.
-    std::string text(256, '\0');
+    std::string text(kLongestText, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
+    return ParseWindowPlacement(text);
+}
 
+std::optional<WindowPlacement> ParseWindowPlacement(std::string_view text)
+{
+    text = text.substr(0, kLongestText);
     long long numbers[4] = {};
     const char* at = text.data();
     const char* const end = text.data() + text.size();
@@ -66,8 +72,13 @@ bool WriteWindowPlacement(const std::filesystem::path& file, const WindowPlaceme
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out)
         return false;
-    out << fmt::format("{}\n{}\n{}\n{}\n", placement.left, placement.top, placement.right, placement.bottom);
+    out << FormatWindowPlacement(placement);
     return static_cast<bool>(out.flush());
+}
+
+std::string FormatWindowPlacement(const WindowPlacement& placement)
+{
+    return fmt::format("{}\n{}\n{}\n{}\n", placement.left, placement.top, placement.right, placement.bottom);
 }
 
 }  // namespace ovra

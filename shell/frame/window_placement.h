@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace ovra {
 
@@ -25,6 +27,10 @@ WindowPlacement DefaultWindowPlacement(int screen_width, int screen_height);
 // fewer than four decimal integers, a number out of range, or a width or
 // height that is not positive.
 std::optional<WindowPlacement> ReadWindowPlacement(const std::filesystem::path& file);
+// The same from the file's text (its first 256 bytes count).
+std::optional<WindowPlacement> ParseWindowPlacement(std::string_view text);
+// The text WriteWindowPlacement writes.
+std::string FormatWindowPlacement(const WindowPlacement& placement);
 
 // Writes the four numbers, each followed by a line feed; false when the file
 // cannot be written.

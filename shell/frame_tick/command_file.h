@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ovra {
@@ -12,5 +13,8 @@ namespace ovra {
 // dropped, empty lines left out. The file is deleted in either case; a
 // missing file gives nothing, and a failed delete is ignored.
 std::vector<std::string> TakeCommandFile(const std::filesystem::path& path, bool read);
+
+// The lines of the file's content, as TakeCommandFile returns them.
+std::vector<std::string> CommandFileLines(std::string_view content);
 
 }  // namespace ovra

@@ -44,7 +44,7 @@ protected:
     LineLog log_;
 };
 
-TEST_F(MachineListFile, LinesEndAtLfWithOneCrDroppedAndEmptyLinesCount)
+TEST_F(MachineListFile, LinesEndAtLfWithTheirCrsDroppedAndEmptyLinesCount)
 {
     const struct {
         const char* name;
@@ -55,6 +55,7 @@ TEST_F(MachineListFile, LinesEndAtLfWithOneCrDroppedAndEmptyLinesCount)
         {"CR LF", "MILL\r\nLATHE\r\n", {u"MILL", u"LATHE"}},
         {"empty second line", "MILL\n\nLATHE\n", {u"MILL", u"", u"LATHE"}},
         {"no final LF", "MILL\nLATHE", {u"MILL", u"LATHE"}},
+        {"CRs ending lines", "MILL\r\r\nLA\rTHE\r", {u"MILL", u"LA\rTHE"}},
         {"empty file", "", {}},
         {"not UTF-8", "M\xC4HLE\n", {u"M\u00C4HLE"}},
         {"binary", std::string("\0\x01\xFF\n", 4), {std::u16string(u"\0\x01\u00FF", 3)}},
@@ -92,6 +93,12 @@ TEST_F(MachineListFile, WrittenInUtf8WithLfAndReadBackTheSame)
     ASSERT_TRUE(WriteRemoteMachineList(file_, names));
     EXPECT_EQ(Bytes(), "MILL\n\nDreh\xC3\xA4\nlathe 2\n");
     EXPECT_EQ(ReadRemoteMachineList(file_), names);
+    // A name read with CRs at its end would lose one at every save.
+    Write("M1\r\r\r");
+    const auto read = ReadRemoteMachineList(file_);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_TRUE(WriteRemoteMachineList(file_, *read));
+    EXPECT_EQ(ReadRemoteMachineList(file_), read);
     const auto files = std::distance(std::filesystem::directory_iterator(dir_.Path()), {});
     EXPECT_EQ(files, 1) << "no temporary file is left";
     // A folder in the way: the write fails and leaves the folder.

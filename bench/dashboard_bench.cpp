@@ -24,7 +24,7 @@
 // (d) The Shop-floor Dashboard: the 128 machines of server 0 as state pies
 //     over a 1280 x 960 picture, one repaint at 1920 x 1080 against the floor
 //     of (a) with the picture drawn scaled, the pies as QPainter pies and the
-//     discs as ellipses.
+//     discs as ellipses. Target <= 1.5x.
 //
 // Windows are added here as they come; for now the Detailed Dashboard, with
 // all 128 rows on the screen (the most any paint reads) and with 32, the
@@ -745,7 +745,7 @@ int main(int argc, char** argv)
     PrintRatio(reporter, "(c) all-machines display repaint, 800 x 600", "BM_MachineDisplayRepaint/real_time",
                "BM_MachineDisplayFloor/real_time", "target <= 2");
     PrintRatio(reporter, "(d) Shop-floor Dashboard repaint, 128 icons, 1920 x 1080", "BM_ShopFloorRepaint/real_time",
-               "BM_ShopFloorFloor/real_time", "target <= 2");
+               "BM_ShopFloorFloor/real_time", "target <= 1.5");
     benchmark::Shutdown();
     std::filesystem::remove_all(TheStation().folder);
     return 0;

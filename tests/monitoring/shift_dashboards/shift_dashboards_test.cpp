@@ -254,8 +254,14 @@ TEST_F(ShiftDashboardsTest, AnEventReloadsItsMachineAndTheTimerReloadsEveryRow)
     EXPECT_EQ(live(0), u"4");
     EXPECT_EQ(live(1), u"5");
 
+    // The timer of the same second leaves the machine the drain loaded; the
+    // next one reads it again.
+    AddCycle(0);
     window->OnTimer();
     EXPECT_EQ(live(1), u"6");
+    EXPECT_EQ(live(0), u"4");
+    window->OnTimer();
+    EXPECT_EQ(live(0), u"5");
 }
 
 TEST_F(ShiftDashboardsTest, TimelineEntriesWithoutDataDrawNoStripAndNoLegend)

@@ -12,9 +12,13 @@
 //     then every open dashboard's ProcessEvents and repaint, against the floor
 //     of locking each machine once plus (a)'s floor for each open window.
 //     Target: under 100 ms with every dashboard window open. The shift
-//     dashboards' tick also reloads the shift data of server 0's machines,
-//     whose two earlier shifts have ".MON" files: against the floor of
-//     stating and reading those 256 files once. Target: within 3x.
+//     dashboards' tick is the frame's pass and the window's own timer in the
+//     same second, which also reloads the shift data of server 0's
+//     machines, whose two earlier shifts have ".MON" files: against the
+//     floor of stating and reading those 256 files once and (a)'s floor of
+//     the window. Target: within 3x. A window paints when the event loop
+//     runs, once for all a tick requested: the benchmarks deliver that
+//     paint after the tick's calls.
 //
 // (c) The all-machines display: its 500 ms rebuild of the 128 tiles of server
 //     0 against the floor of locking those machines and copying their names,
@@ -24,7 +28,7 @@
 // (d) The Shop-floor Dashboard: the 128 machines of server 0 as state pies
 //     over a 1280 x 960 picture, one repaint at 1920 x 1080 against the floor
 //     of (a) with the picture drawn scaled, the pies as QPainter pies and the
-//     discs as ellipses.
+//     discs as ellipses. Target <= 1.5x.
 //
 // Windows are added here as they come; for now the Detailed Dashboard, with
 // all 128 rows on the screen (the most any paint reads) and with 32, the
@@ -414,6 +418,14 @@ void PaintFloor(QImage& image, const FloorPicture& picture)
     }
 }
 
+// The paint a tick asked for (QWidget::update) as the event loop makes it
+// next: the windows never paint inside their handlers, and however many
+// requests a tick made, this paints once, or not at all when none came.
+void PaintRequested(QWidget& window)
+{
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+}
+
 // (a) The window's paint handler into an image of its size.
 void BM_DetailedRepaint(benchmark::State& state)
 {
@@ -459,6 +471,7 @@ void BM_Tick(benchmark::State& state)
             }
         }
         window->ProcessEvents();
+        PaintRequested(*window);
     }
     s.dashboards.Erase(window->m_dashboard);
 }
@@ -544,33 +557,41 @@ void BM_ShiftDashboardTick(benchmark::State& state)
             }
             window.ProcessEvents();
             window.OnTimer();
+            PaintRequested(window);
         }
         s.dashboards.Erase(window.m_dashboard);
     });
 }
 BENCHMARK(BM_ShiftDashboardTick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// What a tick's shift load cannot do without: state each earlier shift's
-// file and read it once.
+// What a tick cannot do without: state each earlier shift's file and read it
+// once, and draw the window once (the floor of (a)).
 void BM_ShiftDashboardTickFloor(benchmark::State& state)
 {
     Station& s = TheStation();
-    std::string bytes;
-    for (auto _ : state) {
-        for (const auto& path : s.shift_files) {
-            struct stat info {};
-            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0 || ::fstat(fd, &info) != 0) {
-                state.SkipWithError("a shift file is missing");
-                break;
+    ScopedClockOverride clock(s.clock);
+    WithShiftDashboard(state, [&](auto& window) {
+        const FloorPicture picture = RecordFloor(window);
+        QImage image(window.size(), QImage::Format_RGB32);
+        std::string bytes;
+        for (auto _ : state) {
+            for (const auto& path : s.shift_files) {
+                struct stat info {};
+                const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0 || ::fstat(fd, &info) != 0) {
+                    state.SkipWithError("a shift file is missing");
+                    break;
+                }
+                bytes.resize(static_cast<std::size_t>(info.st_size));
+                benchmark::DoNotOptimize(::read(fd, bytes.data(), bytes.size()));
+                ::close(fd);
             }
-            bytes.resize(static_cast<std::size_t>(info.st_size));
-            benchmark::DoNotOptimize(::read(fd, bytes.data(), bytes.size()));
-            ::close(fd);
+            PaintFloor(image, picture);
+            benchmark::DoNotOptimize(image.constBits());
         }
-    }
+    });
 }
-BENCHMARK(BM_ShiftDashboardTickFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShiftDashboardTickFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // (c) The all-machines display, 800 x 600 of client: every tile shows.
 CMchDisp* OpenMachineDisplay()
@@ -737,15 +758,15 @@ int main(int argc, char** argv)
     PrintRatio(reporter, "(b) one-second tick, 2,048 machines changed, 1 dashboard open", "BM_Tick/real_time",
                "BM_TickFloor/real_time", "target: under 100 ms");
     PrintRatio(reporter, "(b) Detailed Graph tick with its shift load", "BM_ShiftDashboardTick/0/real_time",
-               "BM_ShiftDashboardTickFloor/real_time", "target <= 3");
+               "BM_ShiftDashboardTickFloor/0/real_time", "target <= 3");
     PrintRatio(reporter, "(b) Detailed Timeline tick with its shift load", "BM_ShiftDashboardTick/1/real_time",
-               "BM_ShiftDashboardTickFloor/real_time", "target <= 3");
+               "BM_ShiftDashboardTickFloor/1/real_time", "target <= 3");
     PrintRatio(reporter, "(c) all-machines display rebuild, 128 machines", "BM_MachineDisplayRebuild/real_time",
                "BM_MachineDisplayRebuildFloor/real_time", "target <= 2");
     PrintRatio(reporter, "(c) all-machines display repaint, 800 x 600", "BM_MachineDisplayRepaint/real_time",
                "BM_MachineDisplayFloor/real_time", "target <= 2");
     PrintRatio(reporter, "(d) Shop-floor Dashboard repaint, 128 icons, 1920 x 1080", "BM_ShopFloorRepaint/real_time",
-               "BM_ShopFloorFloor/real_time", "target <= 2");
+               "BM_ShopFloorFloor/real_time", "target <= 1.5");
     benchmark::Shutdown();
     std::filesystem::remove_all(TheStation().folder);
     return 0;

@@ -66,6 +66,12 @@ void AddMachineStatesToLegend(StateLegend& legend, MachineEntry& machine, const 
     AddStates(legend, machine, history, now, LegendRule::kEveryPair);
 }
 
+void AddMachineStatesToLegend(StateLegend& legend, const MachineStateTable& table, const MachineHistory& history,
+                              Ticks now)
+{
+    AddStatesOf(legend, table, history, now, LegendRule::kEveryPair);
+}
+
 void CollectLegendFromHistories(const std::map<MachineSpecifier, MachineHistory>& histories, StateLegend& legend,
                                 Ticks now, MachineRegistry& registry)
 {

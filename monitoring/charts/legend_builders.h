@@ -39,6 +39,9 @@ StateLegend BuildStateLegend(const MachineHistoryMap& machines);
 // The table dashboards' family: every distinct (name, colour) pair
 // (StateLegend::Add).
 void AddMachineStatesToLegend(StateLegend& legend, MachineEntry& machine, const MachineHistory* history, Ticks now);
+// The same from a state table the caller holds: no lock.
+void AddMachineStatesToLegend(StateLegend& legend, const MachineStateTable& table, const MachineHistory& history,
+                              Ticks now);
 // The same for every machine of the map, in specifier order, each looked up
 // as BuildStateLegend looks it up.
 void CollectLegendFromHistories(const std::map<MachineSpecifier, MachineHistory>& histories, StateLegend& legend,

@@ -13,6 +13,7 @@
 #include "monitoring/shifts/find_shift_at.h"
 #include "remote/dashboard_settings.h"
 
+#include <atomic>
 #include <map>
 #include <string>
 #include <string_view>
@@ -67,6 +68,14 @@ Wide EndOf(const ShiftPosition& run)
 Ticks StartOf(const ShiftPosition& run)
 {
     return SaturatingAddTicks(run.day_start, run.shift.start);
+}
+
+// Revisions are unique across rows and windows: a row made anew never meets
+// a revision of the row it replaced.
+std::uint64_t NextHistoryRevision()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
 }
 
 std::u16string Decimal(std::int64_t value)
@@ -192,6 +201,7 @@ void LoadEarlierSlot(ShiftSlotRowData& row, int slot, const MachineInputs& in, c
                                  : ReadMonitoringFile(files.front().path, in.inputs, states, *history);
     }
     row.histories[k] = std::move(history);
+    row.history_revisions[k] = NextHistoryRevision();
     row.parsed_sources[k].reset();
     std::int32_t good = -1;
     if (read) {
@@ -303,6 +313,7 @@ void LoadShiftData(MachineRegistry& registry, const MachineSpecifier& machine, S
             else
                 row->histories[k] = std::make_unique<MachineHistory>(live);
             row->histories[k]->AddStatus(MachineStatus{}, now);
+            row->history_revisions[k] = NextHistoryRevision();
             running.good = counts.good_parts;
             running.parts_in_cycle = live.CurrentStatus().cycle == kCycleOn ? in.standard.multiplier : 0;
         }

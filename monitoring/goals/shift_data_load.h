@@ -79,11 +79,12 @@ void LoadShiftData(MachineRegistry& registry, const MachineSpecifier& machine, S
 // the window's background colour):
 // - Initialize, after the machine list was read and before timer 1 starts:
 //   LoadShiftDataForServer0;
-// - OnTimer, after flipping the blink phase: LoadShiftDataForServer0, then
-//   the repaint;
-// - ProcessEvents, for each drained event of kind 0 or 3 whose machine is of
-//   server 0 (group below 16, channel below 8) and has a row: LoadShiftData
-//   of that machine and row, before the repaint.
+// - OnTimer, after flipping the blink phase: LoadShiftData for each machine
+//   of server 0 that no event reloaded since the timer's last tick, then the
+//   repaint;
+// - ProcessEvents, once the events are drained: LoadShiftData of each
+//   machine of server 0 (group below 16, channel below 8) with a row that an
+//   event of kind 0 or 3 named, in one pass, before the repaint.
 
 // The dashboards' pass at Initialize and at each timer tick: LoadShiftData
 // for each of the 128 machines of server 0, rows indexed by group x 8 +

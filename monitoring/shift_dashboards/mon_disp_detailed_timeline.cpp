@@ -40,19 +40,45 @@ ClickColumns CMonDispDetailedTimeline::Columns(const Rect& client) const
 StateLegend CMonDispDetailedTimeline::CollectLegend() const
 {
     StateLegend legend;
-    const Ticks now = NowTicks();
     for (std::size_t index = 0; index < rows_.size(); ++index) {
         if (!rows_[index]) {
             continue;
         }
-        for (const auto& history : rows_[index]->histories) {
-            if (history) {
-                AddMachineStatesToLegend(legend, Services().machines->GetMachine(SlotMachine(index)), history.get(),
-                                         now);
+        for (const auto& slot : row_states_[index]) {
+            if (slot) {
+                for (const StateLegendEntry& entry : slot->states) {
+                    legend.Add(entry.name, entry.color);
+                }
             }
         }
     }
     return legend;
+}
+
+void CMonDispDetailedTimeline::RowsLoaded(const Loaded& loaded)
+{
+    const Ticks now = NowTicks();
+    for (std::size_t index = 0; index < rows_.size(); ++index) {
+        if (!loaded.test(index)) {
+            continue;
+        }
+        auto& kept = row_states_[index];
+        if (!rows_[index]) {
+            kept = {};
+            continue;
+        }
+        const DetailedTimelineRow& row = *rows_[index];
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            if (!row.histories[k]) {
+                kept[k].reset();
+            } else if (!kept[k] || kept[k]->revision != row.history_revisions[k]) {
+                SlotStates& slot = kept[k].emplace();
+                slot.revision = row.history_revisions[k];
+                AddMachineStatesToLegend(slot.states, Services().machines->GetMachine(SlotMachine(index)),
+                                         row.histories[k].get(), now);
+            }
+        }
+    }
 }
 
 TableRowUnits CMonDispDetailedTimeline::RowUnits()

@@ -20,8 +20,8 @@ public:
 
     DetailedTimelineColumns ColumnEdges(const Rect& client) const;
 
-    // The states of every existing slot history of every row, each (name,
-    // colour) pair once.
+    // The states of every existing slot history of every row up to the time
+    // it was loaded, each (name, colour) pair once.
     StateLegend CollectLegend() const;
 
     // The cell rows, the strips, the legend and the header band over
@@ -34,8 +34,19 @@ protected:
     TableRowUnits RowUnits() override;
     void LaidOut() override;
 
+    void RowsLoaded(const Loaded& loaded) override;
+
 private:
     void DrawStrips(Canvas& canvas, const Rect& client, std::size_t index, const MonitoringSlot& slot);
+
+    // Each slot history's states, worked out when the history is made anew
+    // (its revision), not at every paint and layout: each is a pass over
+    // the whole history.
+    struct SlotStates {
+        std::uint64_t revision = 0;
+        StateLegend states;
+    };
+    std::array<std::array<std::optional<SlotStates>, kShiftSlots>, MachineSpecifier::kMachinesPerServer> row_states_;
 };
 
 }  // namespace ovra

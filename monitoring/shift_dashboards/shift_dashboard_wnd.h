@@ -8,6 +8,7 @@
 #include "remote/dashboard_settings.h"
 
 #include <array>
+#include <bitset>
 #include <memory>
 
 namespace ovra {
@@ -23,12 +24,16 @@ struct ShiftDashboardServices {
 };
 
 // A table dashboard that keeps each listed machine's shift goal and three
-// shift listed (LoadShiftData): all of them once the list is read and at
-// every timer tick, one machine at each of its change events.
+// shift listed (LoadShiftData): all of them once the list is read, the
+// changed ones once per drain of the change events, and at every timer tick
+// each that no event reloaded since the tick before. So each machine is read
+// once a second, whichever of the frame's tick and the window's timer comes
+// first, and the figures a paint shows are never more than a second old.
 template <class Row>
 class CShiftDashboardWnd : public CTableDashboardWnd {
 public:
     using Rows = std::array<std::unique_ptr<Row>, MachineSpecifier::kMachinesPerServer>;
+    using Loaded = std::bitset<MachineSpecifier::kMachinesPerServer>;  // by slot index
 
     explicit CShiftDashboardWnd(ShiftDashboardServices services)
         : CTableDashboardWnd(services.table), shift_services_(services)
@@ -38,7 +43,31 @@ public:
     // Fills the row of `machine` (a machine of server 0) when it has one.
     void LoadShiftData(const MachineSpecifier& machine)
     {
-        ovra::LoadShiftData(*Services().machines, machine, rows_[SlotIndexOf(machine)].get(), LoadOptions());
+        const std::size_t index = SlotIndexOf(machine);
+        ovra::LoadShiftData(*Services().machines, machine, rows_[index].get(), LoadOptions());
+        Loaded changed;
+        changed.set(index);
+        RowsLoaded(changed);
+    }
+
+    // Drains the events as every table dashboard does, then loads the
+    // changed machines in one pass over their files.
+    void ProcessEvents() override
+    {
+        CTableDashboardWnd::ProcessEvents();
+        if (changed_.none()) {
+            return;
+        }
+        const ShiftLoadOptions options = LoadOptions();
+        for (std::size_t index = 0; index < rows_.size(); ++index) {
+            if (changed_.test(index)) {
+                ovra::LoadShiftData(*Services().machines, SlotMachine(index), rows_[index].get(), options);
+            }
+        }
+        loaded_since_tick_ |= changed_;
+        const Loaded loaded = changed_;
+        changed_.reset();
+        RowsLoaded(loaded);
     }
 
     // The row of a listed machine of server 0; null for any other machine.
@@ -63,8 +92,21 @@ protected:
         }
         LoadAll();
     }
-    void MachineChanged(const MachineSpecifier& machine) override { LoadShiftData(machine); }
-    void Tick() override { LoadAll(); }
+    // Noted only: ProcessEvents loads every changed machine after the drain.
+    void MachineChanged(const MachineSpecifier& machine) override { changed_.set(SlotIndexOf(machine)); }
+    // Every machine of server 0 but those an event reloaded since the last
+    // tick: their figures are from within this second already.
+    void Tick() override
+    {
+        Loaded due;
+        due.set();
+        due &= ~loaded_since_tick_;
+        loaded_since_tick_.reset();
+        Load(due);
+    }
+
+    // The rows of `loaded` were loaded anew.
+    virtual void RowsLoaded(const Loaded&) {}
 
     // One copy a paint: the network thread may replace the settings meanwhile.
     DashboardSettings CurrentSettings() const
@@ -88,9 +130,28 @@ private:
         options.paths = Services().folders;
         return options;
     }
-    void LoadAll() { LoadShiftDataForServer0(*Services().machines, rows_, LoadOptions()); }
+    void LoadAll()
+    {
+        Loaded all;
+        all.set();
+        Load(all);
+    }
+    // LoadShiftDataForServer0 for the machines of `which`: each machine of
+    // server 0 gets its entry, with a row or without.
+    void Load(const Loaded& which)
+    {
+        const ShiftLoadOptions options = LoadOptions();
+        for (std::size_t index = 0; index < rows_.size(); ++index) {
+            if (which.test(index)) {
+                ovra::LoadShiftData(*Services().machines, SlotMachine(index), rows_[index].get(), options);
+            }
+        }
+        RowsLoaded(which);
+    }
 
     ShiftDashboardServices shift_services_;
+    Loaded changed_;            // named by the events being drained
+    Loaded loaded_since_tick_;  // loaded for an event since the last tick
 };
 
 }  // namespace ovra

@@ -4,8 +4,9 @@
 #include "foundation/path_containment.h"
 
 #include <algorithm>
-#include <memory>
 #include <ctime>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -26,16 +27,6 @@ std::string Folded(std::string_view name)
     return folded;
 }
 
-struct Listing {
-    dev_t device = 0;
-    ino_t inode = 0;
-    timespec modified{};
-    bool reusable = false;
-    // (folded name, name) in byte order, so the first of equal folded names
-    // is the byte-wise first name.
-    std::vector<std::pair<std::string, std::string>> names;
-};
-
 bool SameTime(const timespec& a, const timespec& b)
 {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -45,58 +36,13 @@ bool SameTime(const timespec& a, const timespec& b)
 // changing inside one tick of a coarse file-system clock.
 constexpr std::time_t kRacySeconds = 2;
 
-void Scan(const std::filesystem::path& folder, const struct stat& info, Listing& listing)
-{
-    timespec started{};
-    clock_gettime(CLOCK_REALTIME, &started);
-    listing.names.clear();
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().native();
-        listing.names.emplace_back(Folded(name), std::move(name));
-    }
-    std::sort(listing.names.begin(), listing.names.end());
-    listing.device = info.st_dev;
-    listing.inode = info.st_ino;
-    listing.modified = info.st_mtim;
-    listing.reusable = !ec && started.tv_sec - info.st_mtim.tv_sec > kRacySeconds;
-}
-
-class FolderNameIndex {
-public:
-    std::optional<std::string> Find(const std::filesystem::path& folder, const struct stat& info,
-                                    std::string_view name)
-    {
-        const std::lock_guard lock(mutex_);
-        // Folders come and go with the months; a full table starts afresh.
-        constexpr std::size_t kMaxFolders = 256;
-        if (listings_.size() >= kMaxFolders && listings_.find(folder.native()) == listings_.end())
-            listings_.clear();
-        Listing& listing = listings_[folder.native()];
-        if (!listing.reusable || listing.device != info.st_dev || listing.inode != info.st_ino ||
-            !SameTime(listing.modified, info.st_mtim))
-            Scan(folder, info, listing);
-        const std::string folded = Folded(name);
-        const auto it = std::lower_bound(listing.names.begin(), listing.names.end(), folded,
-                                         [](const auto& entry, const std::string& key) { return entry.first < key; });
-        if (it == listing.names.end() || it->first != folded)
-            return std::nullopt;
-        return it->second;
-    }
-
-private:
-    std::mutex mutex_;
-    std::unordered_map<std::string, Listing> listings_;
-};
-
-FolderNameIndex& Index()
-{
-    static FolderNameIndex index;
-    return index;
-}
+// Where a listed link leads inside the base; none: out of it.
+using LinkTarget = std::function<std::optional<std::filesystem::path>(const std::string& name)>;
 
 }  // namespace
 
+// One folder's entries as last listed, with what tells whether they still
+// hold: the folder's device, inode and modification time.
 struct ContainedListing {
     struct Entry {
         std::string folded;
@@ -110,13 +56,37 @@ struct ContainedListing {
     timespec modified{};
     bool reusable = false;
     bool inside = false;         // the folder itself lies inside the base
-    std::vector<Entry> entries;  // by (folded, name)
+    std::vector<Entry> entries;  // by (folded, name): the first of equal folded names is the byte-wise first
+
+    bool Holds(const struct stat& info) const
+    {
+        return reusable && device == info.st_dev && inode == info.st_ino && SameTime(modified, info.st_mtim);
+    }
+
+    // The entry `name`: the exact name first, else the byte-wise first equal
+    // with ASCII letters folded; null when there is none.
+    const Entry* Find(std::string_view name) const
+    {
+        const std::string folded = Folded(name);
+        auto it = std::lower_bound(entries.begin(), entries.end(), folded,
+                                   [](const Entry& entry, const std::string& key) { return entry.folded < key; });
+        if (it == entries.end() || it->folded != folded)
+            return nullptr;
+        for (auto exact = it; exact != entries.end() && exact->folded == folded; ++exact) {
+            if (exact->name == name)
+                return &*exact;
+        }
+        return &*it;
+    }
 };
 
 namespace {
 
-std::shared_ptr<const ContainedListing> ScanContained(const std::filesystem::path& base, std::string_view folder_name,
-                                                      const struct stat& info)
+// Lists `folder` (none: a folder outside the base, listed as empty). Each
+// entry opens as `folder`/name; with `link_target`, a link entry opens where
+// it leads instead, resolved once per listing rather than once per look-up.
+std::shared_ptr<const ContainedListing> Scan(const std::optional<std::filesystem::path>& folder,
+                                             const struct stat& info, const LinkTarget& link_target)
 {
     namespace fs = std::filesystem;
     timespec started{};
@@ -125,7 +95,6 @@ std::shared_ptr<const ContainedListing> ScanContained(const std::filesystem::pat
     listing->device = info.st_dev;
     listing->inode = info.st_ino;
     listing->modified = info.st_mtim;
-    const std::optional<fs::path> folder = JoinInsideFolder(base, folder_name);
     listing->inside = folder.has_value();
     std::error_code ec;
     if (folder) {
@@ -133,9 +102,8 @@ std::shared_ptr<const ContainedListing> ScanContained(const std::filesystem::pat
             std::string name = it->path().filename().native();
             std::error_code link_ec;
             fs::path path;
-            // A link is resolved once per listing, not once per look-up.
-            if (it->is_symlink(link_ec)) {
-                if (auto target = JoinInsideFolder(base, std::string(folder_name) + '/' + name))
+            if (link_target && it->is_symlink(link_ec)) {
+                if (auto target = link_target(name))
                     path = std::move(*target);
             } else {
                 path = *folder / name;
@@ -149,19 +117,23 @@ std::shared_ptr<const ContainedListing> ScanContained(const std::filesystem::pat
     return listing;
 }
 
-class ContainedListings {
+// The listings of every folder asked for, by key: a single look-up's folder
+// or a pass's base and sub-folder. Thread-safe.
+class FolderListings {
 public:
-    std::shared_ptr<const ContainedListing> Get(const std::string& key, const std::filesystem::path& base,
-                                                std::string_view folder_name, const struct stat& info)
+    // The listing kept under `key` while it still holds for the folder's
+    // `info`; else `scan`'s, which replaces it.
+    template <class ScanFolder>
+    std::shared_ptr<const ContainedListing> Get(const std::string& key, const struct stat& info, ScanFolder&& scan)
     {
         const std::lock_guard lock(mutex_);
+        // Folders come and go with the months; a full table starts afresh.
         constexpr std::size_t kMaxFolders = 256;
         if (listings_.size() >= kMaxFolders && listings_.find(key) == listings_.end())
             listings_.clear();
         std::shared_ptr<const ContainedListing>& listing = listings_[key];
-        if (!listing || !listing->reusable || listing->device != info.st_dev || listing->inode != info.st_ino ||
-            !SameTime(listing->modified, info.st_mtim))
-            listing = ScanContained(base, folder_name, info);
+        if (!listing || !listing->Holds(info))
+            listing = scan();
         return listing;
     }
 
@@ -170,9 +142,9 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const ContainedListing>> listings_;
 };
 
-ContainedListings& Contained()
+FolderListings& Listings()
 {
-    static ContainedListings listings;
+    static FolderListings listings;
     return listings;
 }
 
@@ -194,28 +166,23 @@ std::optional<std::filesystem::path> FolderListingPass::FindInside(const std::fi
         std::shared_ptr<const ContainedListing> listing;
         struct stat info {};
         const std::filesystem::path folder = base / std::filesystem::path(folder_name);
-        if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-            listing = Contained().Get(key, base, folder_name, info);
+        if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            // Whether the sub-folder and each listed link stay inside is
+            // settled when the listing is taken, not at every look-up.
+            const LinkTarget inside = [&](const std::string& name) {
+                return JoinInsideFolder(base, std::string(folder_name) + '/' + name);
+            };
+            listing = Listings().Get(key, info, [&] { return Scan(JoinInsideFolder(base, folder_name), info, inside); });
+        }
         seen = seen_.emplace(std::move(key), std::move(listing)).first;
     }
     const ContainedListing* listing = seen->second.get();
     if (listing == nullptr || !listing->inside)
         return std::nullopt;
-
-    const std::string folded = Folded(name);
-    auto it = std::lower_bound(listing->entries.begin(), listing->entries.end(), folded,
-                               [](const auto& entry, const std::string& key) { return entry.folded < key; });
-    if (it == listing->entries.end() || it->folded != folded)
+    const ContainedListing::Entry* entry = listing->Find(name);
+    if (entry == nullptr || entry->path.empty())
         return std::nullopt;
-    for (auto exact = it; exact != listing->entries.end() && exact->folded == folded; ++exact) {
-        if (exact->name == name) {
-            it = exact;
-            break;
-        }
-    }
-    if (it->path.empty())
-        return std::nullopt;
-    return it->path;
+    return entry->path;
 }
 
 std::optional<std::filesystem::path> FindFileNoCaseCached(const std::filesystem::path& folder, std::string_view name)
@@ -231,8 +198,11 @@ std::optional<std::filesystem::path> FindFileNoCaseCached(const std::filesystem:
     const fs::path& listed = folder.empty() ? fs::path(".") : folder;
     if (::stat(listed.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return std::nullopt;
-    if (auto found = Index().Find(listed, info, name))
-        return folder / fs::path(*found);
+    // Keyed apart from every pass's listings: a key of those holds a NUL.
+    const std::shared_ptr<const ContainedListing> listing =
+        Listings().Get(listed.native(), info, [&] { return Scan(listed, info, nullptr); });
+    if (const ContainedListing::Entry* entry = listing->Find(name))
+        return folder / fs::path(entry->name);
     return std::nullopt;
 }
 

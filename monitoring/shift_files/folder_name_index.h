@@ -30,8 +30,8 @@ struct ContainedListing;
 // shift files, and on a server share each file-system call is a round trip.
 //
 // Each sub-folder is looked at once per pass (one stat of it); its listing is
-// kept across passes on the terms of FindFileNoCaseCached, so a name that is
-// not listed costs no call at all. Whether the sub-folder lies inside the
+// kept across passes on the terms of FindFileNoCaseCached (one cache serves
+// both), so a name that is not listed costs no call at all. Whether the sub-folder lies inside the
 // base (links and ".." resolved) is settled when its listing is taken, and
 // for each listed link where it leads; a plain entry of a folder inside the
 // base is inside too. So the guarantee of JoinInsideFolder holds without

@@ -57,7 +57,7 @@ void CRowDashboardWnd::OnTimer()
 
 void CRowDashboardWnd::Repaint()
 {
-    repaint();
+    update();
 }
 
 void CRowDashboardWnd::UpdateScrollBar()

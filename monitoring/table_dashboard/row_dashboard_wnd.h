@@ -37,7 +37,9 @@ public:
 
     // Timer 1: the blink phase turns, then Tick, then the repaint.
     void OnTimer();
-    // Invalidates the whole client and paints it at once.
+    // Invalidates the whole client: it is painted when the event loop next
+    // runs, once however many requests came before (a tick's drain and its
+    // timer, a press and a scroll).
     void Repaint();
     // The model's scroll range onto the bar, shown while there is a range.
     void UpdateScrollBar();

@@ -236,26 +236,14 @@ void CMonDispTimeLine::SavePosition(bool maximized)
     WriteTimelinePosition(PositionFile(), position);
 }
 
-StateLegend CMonDispTimeLine::CollectLegend()
+StateLegend CMonDispTimeLine::CollectLegend() const
 {
-    StateLegend legend;
-    const Ticks now = NowTicks();
-    const auto& rows = model_.RowSlots();
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        if (rows[index]) {
-            const MachineSpecifier machine = SlotMachine(index);
-            AddMachineStatesToLegend(legend, services_.machines->GetMachine(machine), &model_.SnapshotOf(machine),
-                                     now);
-        }
-    }
-    return legend;
+    return model_.Legend();
 }
 
 std::optional<std::string> CMonDispTimeLine::HitTestLegend(Point point)
 {
-    StateLegend legend;
-    CollectLegendFromHistories(model_.SnapshotMap(), legend, NowTicks(), *services_.machines);
-    return model_.HitTestLegend(point, ClientRect(), legend);
+    return model_.HitTestLegend(point, ClientRect(), model_.Legend());
 }
 
 MachineSpecifier CMonDispTimeLine::HitTestRow(Point point) const
@@ -302,6 +290,7 @@ void CMonDispTimeLine::Render(Canvas& canvas, const Rect& client)
     scroll_adapter_->Show();
     const TimeWindow drawn = model_.DrawnWindow();
     model_.SetPlotRect(client);
+    model_.RefreshStaleTexts(*services_.machines, NowTicks());
 
     ScopedCanvasState state(canvas);
     canvas.FillSolidRect(client, background_);
@@ -353,33 +342,17 @@ void CMonDispTimeLine::DrawRow(Canvas& canvas, const Rect& client, std::size_t s
 {
     const MachineSpecifier machine = SlotMachine(slot);
     const DashboardSettings settings = SettingsOrDefaults(services_.settings);
-    const Ticks now = NowTicks();
     const Rect text_band = model_.TextBand(row, client);
     const Rect timeline_band = model_.TimelineBand(row, client);
 
     MachineEntry& entry = services_.machines->GetMachine(machine);  // the registry's lock is released here
     LockedMachine locked(entry);
-    const MachineHistory& live = locked.History();
     const MonitoringConfiguration& monitoring = locked.RawConfiguration().monitoring;
-
-    TimelineTextInputs inputs;
-    inputs.machine_name = locked.RawConfiguration().name;
-    const ShiftSchedule& schedule = monitoring.department.schedule;
-    inputs.shift_number = schedule.Locate(now).shift_index + 1;
-    const ShiftPosition position = schedule.ShiftAt(now);
-    if (position.shift_index >= 0) {
-        inputs.ratios = live.Summarize(now, position, monitoring.states);
-    }
-    inputs.standard = live.CurrentCycleStandard();
-    inputs.counts = live.CurrentCounts();
-    inputs.operator_text = live.CurrentOperator();
-    inputs.last_cycle_duration = live.LastCycleDuration(true);
-    inputs.previous_cycle_rate = live.PreviousCycleRate();
 
     // The runs one after the other along the bottom of the text band.
     int left = text_band.left;
     const int box = std::max(0, text_band.Height());
-    for (const TimelineTextRun& run : BuildTimelineTextLine(inputs, settings)) {
+    for (const TimelineTextRun& run : BuildTimelineTextLine(model_.FiguresOf(slot).text, settings)) {
         if (run.kind == TimelineTextRun::Kind::kText) {
             const int width = canvas.TextExtent(run.text).width;
             canvas.DrawText({left, text_band.top, SaturatingAdd(left, width), text_band.bottom}, run.text,

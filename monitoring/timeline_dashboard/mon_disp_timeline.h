@@ -80,8 +80,8 @@ public:
     // Writes "mtpos.SYS": outer frame, `maximized`, multiplier, item count.
     void SavePosition(bool maximized);
 
-    // The legend of the rows' copies, in slot order.
-    StateLegend CollectLegend();
+    // The legend of the rows' copies, as their last collection found them.
+    StateLegend CollectLegend() const;
     std::optional<std::string> HitTestLegend(Point point);
     MachineSpecifier HitTestRow(Point point) const;
 

@@ -2,7 +2,9 @@
 
 #include "machines/registry/locked_machine.h"
 #include "machines/registry/machine_registry.h"
+#include "machines/states/machine_state_table.h"
 #include "monitoring/charts/history_map.h"
+#include "monitoring/charts/legend_builders.h"
 #include "monitoring/charts/state_legend.h"
 #include "monitoring/charts/time_axis.h"
 
@@ -43,10 +45,16 @@ void TimelineDashboardModel::CollectSnapshots(MachineRegistry& registry, Ticks n
         const MachineSpecifier machine = SlotMachine(index);
         MachineEntry& entry = registry.GetMachine(machine);  // the registry's lock is released here
         MachineHistory& copy = snapshots_[machine];
+        TimelineRowFigures& figures = figures_[index];
+        MachineStateTable states;
         {
             LockedMachine locked(entry);
             copy = locked.History();
+            figures.taken = now;
+            figures.text = ReadTimelineTextInputs(locked.RawConfiguration(), locked.History(), now);
+            states = locked.RawConfiguration().monitoring.states;
         }
+        figures.states = StateLegend{};
         if (copy.statuses.empty()) {
             // No record yet (its first time reads 0, 1 January 1970): it
             // would stretch the common axis over half a century.
@@ -55,6 +63,7 @@ void TimelineDashboardModel::CollectSnapshots(MachineRegistry& registry, Ticks n
         if (refreshing_) {
             copy.AddStatus(MachineStatus{}, now);
         }
+        AddMachineStatesToLegend(figures.states, states, copy, now);
         earliest_ = std::min(earliest_, copy.FirstTime());
         latest_ = std::max(latest_, copy.CurrentStatusSince());
     }
@@ -65,6 +74,33 @@ void TimelineDashboardModel::RecollectSnapshots(MachineRegistry& registry, Ticks
     earliest_ = INT64_MAX;
     latest_ = 0;
     CollectSnapshots(registry, now);
+}
+
+void TimelineDashboardModel::RefreshStaleTexts(MachineRegistry& registry, Ticks now)
+{
+    for (std::size_t index = 0; index < rows_.size(); ++index) {
+        TimelineRowFigures& figures = figures_[index];
+        if (!rows_[index] || (now >= figures.taken && now - figures.taken < kTicksPerSecond)) {
+            continue;
+        }
+        MachineEntry& entry = registry.GetMachine(SlotMachine(index));  // the registry's lock is released here
+        LockedMachine locked(entry);
+        figures.taken = now;
+        figures.text = ReadTimelineTextInputs(locked.RawConfiguration(), locked.History(), now);
+    }
+}
+
+StateLegend TimelineDashboardModel::Legend() const
+{
+    StateLegend legend;
+    for (std::size_t index = 0; index < rows_.size(); ++index) {
+        if (rows_[index]) {
+            for (const StateLegendEntry& entry : figures_[index].states) {
+                legend.Add(entry.name, entry.color);
+            }
+        }
+    }
+    return legend;
 }
 
 void TimelineDashboardModel::ResetWindow()

@@ -3,7 +3,9 @@
 #include "foundation/time_ticks.h"
 #include "machines/history/machine_history.h"
 #include "machines/registry/machine_specifier.h"
+#include "monitoring/charts/state_legend.h"
 #include "monitoring/table_dashboard/monitoring_list.h"
+#include "monitoring/timeline_dashboard/timeline_text_line.h"
 #include "platform/core/drawing/rect.h"
 #include "platform/core/drawing/scroll_model.h"
 
@@ -17,7 +19,6 @@
 namespace ovra {
 
 class MachineRegistry;
-class StateLegend;
 
 // A machine row of the timeline dashboard: the text line from top to top +
 // text height, the timeline band below it to top + block height. Pixels
@@ -27,6 +28,14 @@ struct TimelineRow {
     int top = 0;
     int text_height = 0;
     int block_height = 0;
+};
+
+// What a row shows beside its timeline, worked out when its copy is taken
+// rather than at every paint: each is a pass over the whole history.
+struct TimelineRowFigures {
+    Ticks taken = 0;           // the time `text` was read at
+    TimelineTextInputs text;   // from the live history
+    StateLegend states;        // the copy's states up to its collection, every (name, colour) pair
 };
 
 // A time window, start at the left of the plot.
@@ -71,7 +80,8 @@ public:
     // earlier copy; while refreshing, a copy that holds records gets a status
     // of kind none at `now`, so its last state ends now. Copies without any
     // status record (a history not arrived yet) leave earliest and latest
-    // alone.
+    // alone. Each row's figures are worked out anew at `now`: the text
+    // line's inputs in the same hold, the states of the copy after it.
     void CollectSnapshots(MachineRegistry& registry, Ticks now);
     // The one-second rebuild: earliest and latest start again, then every
     // row is collected. The copies are assigned over the earlier ones, which
@@ -81,6 +91,15 @@ public:
     // no copy holds a record.
     void ResetWindow();
     const Snapshots& SnapshotMap() const { return snapshots_; }
+    // The text line's inputs again for every row whose were read a second or
+    // more before `now` (or after it): a frozen window's text keeps following
+    // the machines at the pace of a refreshing one, without reading every
+    // history at every paint.
+    void RefreshStaleTexts(MachineRegistry& registry, Ticks now);
+    // The figures of the row in slot `slot`; empty ones before a collection.
+    const TimelineRowFigures& FiguresOf(std::size_t slot) const { return figures_[slot]; }
+    // The states of every row's copy, in the legend's order.
+    StateLegend Legend() const;
     // The row's copy; the shared empty history when it has none.
     const MachineHistory& SnapshotOf(const MachineSpecifier& machine) const;
     bool HasHistory() const { return earliest_ != INT64_MAX; }
@@ -171,6 +190,7 @@ private:
     int machine_count_ = 0;
 
     Snapshots snapshots_;
+    std::array<TimelineRowFigures, MonitoringList::kSlotCount> figures_;
     Ticks earliest_ = INT64_MAX;
     Ticks latest_ = 0;
     TimeWindow window_;

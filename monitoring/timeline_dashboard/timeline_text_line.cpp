@@ -2,6 +2,8 @@
 
 #include "foundation/text_conversion.h"
 #include "foundation/time_format.h"
+#include "machines/config/machine_configuration.h"
+#include "machines/history/machine_history.h"
 #include "monitoring/charts/percent_text.h"
 
 #include <fmt/format.h>
@@ -135,6 +137,26 @@ CycleClass ClassifyCycleRate(const CycleStandard& standard, std::int32_t rate)
         return CycleClass::IgnoredLong;
     }
     return limits_set ? CycleClass::Long : CycleClass::IgnoredLong;
+}
+
+TimelineTextInputs ReadTimelineTextInputs(const MachineConfiguration& configuration, const MachineHistory& live,
+                                          Ticks now)
+{
+    const MonitoringConfiguration& monitoring = configuration.monitoring;
+    TimelineTextInputs inputs;
+    inputs.machine_name = configuration.name;
+    const ShiftSchedule& schedule = monitoring.department.schedule;
+    inputs.shift_number = schedule.Locate(now).shift_index + 1;
+    const ShiftPosition position = schedule.ShiftAt(now);
+    if (position.shift_index >= 0) {
+        inputs.ratios = live.Summarize(now, position, monitoring.states);
+    }
+    inputs.standard = live.CurrentCycleStandard();
+    inputs.counts = live.CurrentCounts();
+    inputs.operator_text = live.CurrentOperator();
+    inputs.last_cycle_duration = live.LastCycleDuration(true);
+    inputs.previous_cycle_rate = live.PreviousCycleRate();
+    return inputs;
 }
 
 std::vector<TimelineTextRun> BuildTimelineTextLine(const TimelineTextInputs& in, const DashboardSettings& settings)

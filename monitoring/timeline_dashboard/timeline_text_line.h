@@ -14,6 +14,9 @@
 
 namespace ovra {
 
+class MachineHistory;
+struct MachineConfiguration;
+
 // The colours of the text line's boxes.
 inline constexpr ColorRef kTimelineBoxGreen = 0x00FF00;
 inline constexpr ColorRef kTimelineBoxYellow = 0x00FFFF;
@@ -44,6 +47,11 @@ struct TimelineTextInputs {
     Ticks last_cycle_duration = 0; // production cycles only
     std::int32_t previous_cycle_rate = 0;  // cycles per minute
 };
+
+// The inputs of a machine's text line at `now`, from its configuration and
+// live history (the caller holds the machine's lock).
+TimelineTextInputs ReadTimelineTextInputs(const MachineConfiguration& configuration, const MachineHistory& live,
+                                          Ticks now);
 
 // The OEE figures a row shows, joined by "/": "Util:", "Avail:", "Perf:",
 // "Qual:" by their show flags, then "OEE:" (A x P x Q) when any of the last

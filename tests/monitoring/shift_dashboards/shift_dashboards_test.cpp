@@ -254,8 +254,18 @@ TEST_F(ShiftDashboardsTest, AnEventReloadsItsMachineAndTheTimerReloadsEveryRow)
     EXPECT_EQ(live(0), u"4");
     EXPECT_EQ(live(1), u"5");
 
+    // The timer of the same second leaves the machine the drain loaded; the
+    // next one reads it again.
+    {
+        LockedMachine locked(registry_.GetMachine({0, 1, 0}));
+        locked.History().AddOperator("Bea", NowTicks());
+    }
+    const auto operator_of = [&] { return window->RowOf({0, 1, 0})->histories[0]->CurrentOperator(); };
     window->OnTimer();
     EXPECT_EQ(live(1), u"6");
+    EXPECT_NE(operator_of(), "Bea");
+    window->OnTimer();
+    EXPECT_EQ(operator_of(), "Bea");
 }
 
 TEST_F(ShiftDashboardsTest, TimelineEntriesWithoutDataDrawNoStripAndNoLegend)

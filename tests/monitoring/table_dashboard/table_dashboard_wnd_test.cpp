@@ -14,9 +14,12 @@
 #include "tests/support/ui/qt_application.h"
 #include "tests/support/ui/scripted_services.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -62,6 +65,27 @@ protected:
         return false;
     }
 };
+
+// Stops the window's one-second blink: the test ticks the window itself, so
+// a busy machine's late test cannot see a paint of the timer's own.
+void StopBlinking(QWidget& window)
+{
+    for (QTimer* timer : window.findChildren<QTimer*>()) {
+        timer->stop();
+    }
+}
+
+// Runs the event loop until the window has painted `count` times in all,
+// then once more, so that a further paint would be counted too; the count.
+int PaintsAfterEvents(PaintCounter& counter, int count)
+{
+    QDeadlineTimer deadline(10000);  // a safety net, not the wait
+    while (counter.paints < count && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    test::ProcessPendingEvents();
+    return counter.paints;
+}
 
 class TableDashboardWndTest : public test::UiTest {
 protected:
@@ -187,14 +211,17 @@ TEST_F(TableDashboardWndTest, OnlyEventsForListedMachinesRepaintAndManyRepaintOn
 {
     WriteList("x,7,0\nx,2,1\n");
     auto window = Open();
+    StopBlinking(*window);
     DashboardRegistry registry;
     registry.Insert(window->m_dashboard);
+    test::ProcessPendingEvents();
     PaintCounter counter(*window);
 
     registry.PostEvent({0, 4, 4}, DashboardEvent::kMachineChanged);  // not listed
     registry.PostEvent({1, 7, 0}, DashboardEvent::kMachineChanged);  // another server
     registry.PostEvent({0, 7, 0}, 1);                                 // another kind
     window->ProcessEvents();
+    test::ProcessPendingEvents();
     EXPECT_EQ(counter.paints, 0);
     EXPECT_EQ(window->m_dashboard->QueuedEvents(), 0u);
 
@@ -203,12 +230,15 @@ TEST_F(TableDashboardWndTest, OnlyEventsForListedMachinesRepaintAndManyRepaintOn
                            i % 3 == 0 ? DashboardEvent::kMachineChangedLegacy : DashboardEvent::kMachineChanged);
     }
     window->ProcessEvents();
-    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(counter.paints, 0) << "painted when the event loop runs, not inside the drain";
+    EXPECT_EQ(PaintsAfterEvents(counter, 1), 1);
 
+    // A drain and the timer in the same second: one paint for both.
     registry.RequestRelayout();
     window->ProcessEvents();
     window->ProcessEvents();
-    EXPECT_EQ(counter.paints, 2);
+    window->OnTimer();
+    EXPECT_EQ(PaintsAfterEvents(counter, 2), 2);
 }
 
 TEST_F(TableDashboardWndTest, AResizeLaysOutAndTheTimerBlinks)
@@ -221,11 +251,13 @@ TEST_F(TableDashboardWndTest, AResizeLaysOutAndTheTimerBlinks)
     EXPECT_FALSE(window->CellFont().IsDefault());
     EXPECT_EQ(window->CellFont().Log().height, -19);  // 60 x 8 / 25 at 100 %
 
+    StopBlinking(*window);
+    test::ProcessPendingEvents();
     PaintCounter counter(*window);
     const bool blink = window->Model().Blink();
     window->OnTimer();
     EXPECT_NE(window->Model().Blink(), blink);
-    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(PaintsAfterEvents(counter, 1), 1);
 }
 
 TEST_F(TableDashboardWndTest, TheWheelAndTheBarScrollTheRows)

@@ -2,6 +2,8 @@
 
 #include "foundation/app_path_configuration.h"
 #include "foundation/clock.h"
+#include "machines/registry/locked_machine.h"
+#include "machines/registry/machine_registry.h"
 #include "monitoring/charts/legend_drawing.h"
 #include "monitoring/charts/state_legend.h"
 #include "monitoring/dashboards/dashboard.h"
@@ -180,6 +182,34 @@ TEST_F(MonDispTimelineTest, ALegendClickWhileFrozenShowsThatStateAlone)
     window->RenderImage();
     QTest::mouseClick(&window->CanvasArea(), Qt::LeftButton, {}, centre);
     EXPECT_FALSE(window->Model().StateFilter());
+}
+
+// The legend and the text lines are worked out when the copies are taken,
+// not at each paint: a later paint adds no state for the time since the
+// copies' closing mark, and a frozen window's text lines follow the machines
+// a second at a time.
+TEST_F(MonDispTimelineTest, TheLegendAndTheTextsAreReadWithTheCopies)
+{
+    WriteList("MILL 10\nLATHE 11\n");
+    auto window = Open();
+    const StateLegend legend = window->CollectLegend();
+    EXPECT_EQ(legend.size(), 3u);  // setup, cycle on, cycle off
+    clock_.Set(AtClock(14, 1));
+    window->RenderImage();
+    EXPECT_EQ(window->CollectLegend(), legend);
+
+    window->RefreshAction().trigger();
+    const TimelineRowFigures& mill = window->Model().FiguresOf(SlotIndexOf({1, 0}));
+    {
+        LockedMachine locked(registry_.GetMachine({0, 1, 0}));
+        locked.History().AddOperator("ANN", AtClock(14, 1));
+    }
+    window->RenderImage();
+    EXPECT_EQ(mill.text.operator_text, "") << "read at this very time";
+    clock_.Set(AtClock(14, 1) + kTicksPerSecond);
+    window->RenderImage();
+    EXPECT_EQ(mill.text.operator_text, "ANN");
+    EXPECT_EQ(window->CollectLegend(), legend) << "the frozen copies stay";
 }
 
 TEST_F(MonDispTimelineTest, EventsOfAnyServerRecollectWhileRefreshingOnly)

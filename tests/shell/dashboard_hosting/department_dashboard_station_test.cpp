@@ -108,8 +108,12 @@ TEST_F(DepartmentDashboardStation, ShowsTheWatchedMachinesAndRepaintsOnTheirChan
     ASSERT_EQ(server.PushMachineChange("LATHE"), 1u);
     ASSERT_TRUE(histories_in(4));
     tick.OnTimer();
-    EXPECT_GE(counter.paints, 1);
     EXPECT_EQ(window->m_dashboard->QueuedEvents(), 0u);
+    // The tick asks for the paint; the event loop makes it.
+    EXPECT_TRUE(test::Eventually([&] {
+        test::ProcessPendingEvents();
+        return counter.paints >= 1;
+    }));
     window->close();
 }
 

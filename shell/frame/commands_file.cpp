@@ -99,9 +99,10 @@ void CMainFrame::RegisterFileCommands()
     for (const auto& [id, command] : {std::pair{command_id::kFilePrint, PrintCommand::kPrint},
                                      std::pair{command_id::kFilePrintDirect, PrintCommand::kPrintDirect},
                                      std::pair{command_id::kFilePrintPreview, PrintCommand::kPreview}}) {
+        // A copy of its own: clang 14 (the fuzz build) cannot capture a structured binding.
         commands_->On(
             id,
-            [active, printer, command] {
+            [active, printer, command = PrintCommand(command)] {
                 if (CChildFrame* frame = active(); frame != nullptr && frame->GetEditView() != nullptr)
                     RunPrintCommand(*frame->GetEditView(), printer(), command);
             },

@@ -23,15 +23,20 @@
 
 namespace {
 
-using Lines = std::vector<std::vector<std::string>>;
-
-Lines ReadAll(ovra::MonitoringLineReader& reader)
+// The two readers give the same lines. Read side by side, so no line is
+// copied: each reader's fields stay valid until its own next call.
+bool SameLines(ovra::MonitoringLineReader& a, ovra::MonitoringLineReader& b)
 {
-    Lines lines;
-    std::vector<std::string_view> fields;
-    while (reader.Next(fields))
-        lines.emplace_back(fields.begin(), fields.end());
-    return lines;
+    thread_local std::vector<std::string_view> a_fields, b_fields;
+    for (;;) {
+        const bool more = a.Next(a_fields);
+        if (more != b.Next(b_fields))
+            return false;
+        if (!more)
+            return true;
+        if (a_fields != b_fields)
+            return false;
+    }
 }
 
 template <typename Series>
@@ -65,13 +70,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace ovra;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-    (void)SplitMonitoringFileName(std::string(bytes));
-    (void)SplitMonitorDataFileName(std::string(bytes));
+    // A name longer than any path the servers write reads no differently.
+    const std::string name(bytes.substr(0, 300));
+    (void)SplitMonitoringFileName(name);
+    (void)SplitMonitorDataFileName(name);
 
     OverrideInputs inputs;
     inputs.feed.SetMax(size > 0 ? data[0] : 150).SetMin(size > 1 ? data[1] % 100 : 50).SetHex(size > 2 ? data[2] % 17 : 15);
 
-    MachineStateTable table;
+    // The tables are copied over from the default one rather than built: the
+    // copy reuses their strings and sets, which a fresh table allocates anew
+    // (a third of the time of an input).
+    static const MachineStateTable kDefaultTable;
+    static MachineStateTable table, file_table;
+    table = kDefaultTable;
+    file_table = kDefaultTable;
+
     MachineHistory history;
     ReplayMonitoringText(bytes, inputs, table, history);
     CheckOrdered(history.statuses);
@@ -84,20 +98,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const int fd = MemoryFile(bytes);
     // The same bytes through the file reader: identical history.
-    MachineStateTable file_table;
     MachineHistory file_history;
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
     if (!ReadMonitoringFile(path, inputs, file_table, file_history) || !(file_history == history) ||
         !(file_table == table))
         std::abort();
 
-    // Small limits: refills between any two bytes and cut lines, in memory and from the file alike.
-    const MonitoringLineLimits limits{std::size_t{1} + (size > 3 ? data[3] % 40u : 0u), 1};
+    // Small limits: cut lines, and refills anywhere, down to between any two
+    // bytes, in memory and from the file alike. The read size is picked too
+    // (up to 511 bytes), so a long input does not cost a read per few bytes.
+    const MonitoringLineLimits limits{std::size_t{1} + (size > 3 ? data[3] % 40u : 0u),
+                                      std::size_t{1} + (size > 4 ? data[4] * 2u : 0u)};
     MonitoringLineReader memory(bytes, limits);
-    const Lines from_memory = ReadAll(memory);
     ::lseek(fd, 0, SEEK_SET);
     MonitoringLineReader file(fd, limits);
-    if (ReadAll(file) != from_memory)
+    if (!SameLines(memory, file))
         std::abort();
     ::close(fd);
     return 0;

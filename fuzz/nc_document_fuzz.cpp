@@ -84,8 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
     const std::vector<std::u16string> expected = ReferenceLines(path);
 
+    // Reads of a few bytes put a read's end between any two bytes; past 128
+    // bytes they are 64 times larger, so a long input does not cost a system
+    // call per byte (its ends still fall anywhere as the bytes shift).
     const std::size_t chunks[] = {1, 2, 7, 16, 4096, 65536, 1 << 20, 3};
-    const ovra::LineReadOptions options{chunks[shape & 7], (shape & 8) ? std::size_t{1} + (shape >> 6) : 0};
+    const std::size_t chunk = chunks[shape & 7] * (bytes.size() > 128 && chunks[shape & 7] < 16 ? 64 : 1);
+    const ovra::LineReadOptions options{chunk, (shape & 8) ? std::size_t{1} + (shape >> 6) : 0};
     const ovra::LineStoreLimits limits = (shape & 16) ? ovra::LineStoreLimits{2, 5} : ovra::LineStoreLimits{};
     if (::lseek(fd, 0, SEEK_SET) != 0)
         std::abort();

@@ -38,7 +38,7 @@ std::error_code TextModeReader::Open(const std::filesystem::path& path)
 {
     if (fd_ >= 0)
         ::close(fd_);
-    raw_.clear();
+    raw_size_ = 0;
     raw_pos_ = 0;
     raw_end_ = false;
     // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for
@@ -68,23 +68,24 @@ std::error_code TextModeReader::Open(const std::filesystem::path& path)
 
 bool TextModeReader::FillRaw(std::error_code& error)
 {
-    if (raw_pos_ < raw_.size())
+    if (raw_pos_ < raw_size_)
         return true;
     if (raw_end_ || fd_ < 0)
         return false;
-    raw_.resize(kRawChunk);
+    if (!raw_)
+        raw_ = std::make_unique_for_overwrite<char[]>(kRawChunk);
+    raw_size_ = 0;
     raw_pos_ = 0;
     for (;;) {
-        const ssize_t got = ::read(fd_, raw_.data(), raw_.size());
+        const ssize_t got = ::read(fd_, raw_.get(), kRawChunk);
         if (got > 0) {
-            raw_.resize(static_cast<std::size_t>(got));
+            raw_size_ = static_cast<std::size_t>(got);
             return true;
         }
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             error = {errno, std::generic_category()};
-        raw_.clear();
         raw_end_ = true;
         return false;
     }
@@ -97,9 +98,9 @@ std::error_code TextModeReader::ReadBlock(std::string& block, std::size_t block_
     block.reserve(block_size);
     while (block.size() < block_size && FillRaw(error)) {
         // Copy the plain bytes in one go; stop at the two that need a look ahead.
-        const char* data = raw_.data();
+        const char* data = raw_.get();
         std::size_t end = raw_pos_;
-        const std::size_t limit = std::min(raw_.size(), raw_pos_ + (block_size - block.size()));
+        const std::size_t limit = std::min(raw_size_, raw_pos_ + (block_size - block.size()));
         while (end < limit && data[end] != '\r' && data[end] != '\x1a')
             ++end;
         block.append(data + raw_pos_, end - raw_pos_);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -41,7 +42,10 @@ private:
     bool FillRaw(std::error_code& error);
 
     int fd_ = -1;
-    std::string raw_;            // raw bytes read ahead
+    // Raw bytes read ahead: not zeroed, as a string resized for each read
+    // would be (a 64 KB fill for every read, however few bytes it brings).
+    std::unique_ptr<char[]> raw_;
+    std::size_t raw_size_ = 0;   // bytes of raw_ read
     std::size_t raw_pos_ = 0;
     bool raw_end_ = false;       // the file has no more bytes
 };

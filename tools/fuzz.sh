@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tools/fuzz.sh <target> [seconds]: builds the fuzz targets with clang and runs one.
-# tools/fuzz.sh all [seconds]:      runs every target in turn, two at a time, and
-#                                   prints per target inputs a second, coverage and crashes.
+# tools/fuzz.sh all [seconds]:      runs every target, OVRA_FUZZ_PARALLEL at a time
+#                                   (default 2), and prints per target inputs a second,
+#                                   coverage and crashes.
 # tools/fuzz.sh list:               names the targets.
 #
 # Targets run under AddressSanitizer and UndefinedBehaviorSanitizer, from the
@@ -9,7 +10,9 @@
 # with fuzz/<target>.dict when there is one. Crash inputs land in
 # build-fuzz/artifacts/<target>/, logs in build-fuzz/logs/. What a target
 # writes goes to a temporary OVRADNC_HOME. Pin the cores from outside:
-# `taskset -c 2-7 tools/fuzz.sh all 600`.
+# `taskset -c 2-7 tools/fuzz.sh all 600`; give each target a core of its own
+# (`OVRA_FUZZ_PARALLEL=6 taskset -c 2-7 tools/fuzz.sh all 300`), or the
+# per-cpu-s column is the fairer figure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -83,12 +86,23 @@ summary() {
 
 if [ "$what" = "all" ]; then
   mapfile -t all < <(targets)
+  parallel="${OVRA_FUZZ_PARALLEL:-2}"
+  if ! [[ "$parallel" =~ ^[1-9][0-9]*$ ]]; then
+    echo "OVRA_FUZZ_PARALLEL must be a positive number, not '$parallel'" >&2
+    exit 2
+  fi
   build "${all[@]}"
-  for ((i = 0; i < ${#all[@]}; i += 2)); do
-    run "${all[i]}" &
-    if [ $((i + 1)) -lt ${#all[@]} ]; then run "${all[i + 1]}" & fi
-    wait
+  # A new target starts as soon as one ends, so a short run never idles a slot.
+  running=0
+  for target in "${all[@]}"; do
+    if [ "$running" -ge "$parallel" ]; then
+      wait -n
+      running=$((running - 1))
+    fi
+    run "$target" &
+    running=$((running + 1))
   done
+  wait
   printf '%-24s %10s %10s %8s %8s %8s\n' target inputs/s per-cpu-s cov ft crashes
   status=0
   for target in "${all[@]}"; do

@@ -115,7 +115,8 @@ rig_start() {
       --churn "$server_churn" > "$rig_folder/server$index.log" 2>&1 &
     rig_pids+=($!)
     for _ in $(seq 100); do
-      line="$(head -n 1 "$rig_folder/server$index.log")"
+      # The shell may not have made the log yet.
+      line="$(head -n 1 "$rig_folder/server$index.log" 2>/dev/null || true)"
       [ -n "$line" ] && break
       sleep 0.1
     done

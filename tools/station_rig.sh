@@ -46,6 +46,53 @@ rig_stop() {
 }
 trap rig_stop EXIT
 
+# A server's monitoring set-up as a shop has it: all 128 machines monitored
+# from their boards, in the fixture's department. Without it no machine is
+# monitored and the dashboards list none.
+rig_monitoring_setup() {
+  local machine='{"enabled":true,"department":"Machining","sources":{"default":{"source":1},"cycle":{"source":1}}}'
+  local group groups=""
+  group="[$machine$(printf ",$machine%.0s" 1 2 3 4 5 6 7)]"
+  groups="$group$(printf ",$group%.0s" $(seq 15))"
+  echo "{\"machines\":[$groups]}" > "$1"
+}
+
+# The shift files a server keeps in its monitoring folder, as the shift
+# dashboards find them in a shop: every shift of yesterday and today
+# ("2024-03/Mar05_MCH 1_SHIFT2.MON", the fixture's three 8-hour shifts) for
+# the first `count` generated machines, a cycle of 25 s every 30 s through the
+# shift. Which of them the earlier slots read depends on the hour; a shift is
+# filed under the day it ends, so yesterday's last one is under today.
+rig_shift_files() {
+  local folder="$1" count="$2" day shift month name machine
+  for day in yesterday today; do
+    month="$(date -d "$day" +%Y-%m)"
+    mkdir -p "$folder/$month"
+    for shift in 1 2 3; do
+      # The shift ending at midnight is filed under the next day.
+      local start
+      start="$(date -d "$day 00:00" +%s)"
+      ((shift == 3)) && start=$((start - 86400))
+      start=$((start + (shift - 1) * 28800))
+      name="$(LC_ALL=C date -d "$day" +%b%d)_@_SHIFT$shift.MON"
+      awk -v start="$start" -v count="$count" -v pattern="$folder/$month/$name" '
+        function stamp(t) { return strftime("%m/%d/%y,%H:%M:%S,", t) }
+        BEGIN {
+          text = stamp(start) "_SH_START\n" stamp(start) "_PARTNO:BRACKET-7,25,25,_IDEAL;1;1;0;0\n"
+          for (t = start; t < start + 28800 - 30; t += 30)
+            text = text stamp(t) "_CON:F95,100,,BRACKET-7\n" stamp(t + 25) "_COFF\n"
+          text = text stamp(start + 28800) "_SH_END"
+          for (machine = 1; machine <= count; ++machine) {
+            file = pattern
+            sub(/@/, "MCH " machine, file)
+            print text > file
+            close(file)
+          }
+        }'
+    done
+  done
+}
+
 rig_start() {
   local servers="$1" machines="$2" churn="$3"
   local server_program="$rig_build/bench/fake_server/fake_ovradnc_server"
@@ -60,6 +107,7 @@ rig_start() {
   local remote="" index port line
   for ((index = 0; index < servers; ++index)); do
     mkdir -p "$rig_folder/server$index/_MONITORING" "$rig_folder/server$index/_SETUP" "$rig_folder/server$index/_TMP"
+    rig_monitoring_setup "$rig_folder/server$index/_SETUP/Monitoring.json"
     # Only server 0's machines change: its 81 are the ones the windows show.
     local server_churn=0
     [ "$index" = 0 ] && server_churn="$churn"
@@ -67,7 +115,8 @@ rig_start() {
       --churn "$server_churn" > "$rig_folder/server$index.log" 2>&1 &
     rig_pids+=($!)
     for _ in $(seq 100); do
-      line="$(head -n 1 "$rig_folder/server$index.log")"
+      # The shell may not have made the log yet.
+      line="$(head -n 1 "$rig_folder/server$index.log" 2>/dev/null || true)"
       [ -n "$line" ] && break
       sleep 0.1
     done
@@ -75,6 +124,7 @@ rig_start() {
     [ -n "$port" ] || { echo "server $index did not start: $line" >&2; return 1; }
     remote+="${remote:+,}{\"address\":\"127.0.0.1\",\"path\":\"$rig_folder/server$index\",\"port\":$port}"
   done
+  rig_shift_files "$rig_folder/server0/_MONITORING" 81
   echo "{\"remote\":[$remote]}" > "$rig_folder/home/_SETUP/ovraconf.json"
   {
     echo "_MT_Machine hall"

@@ -84,14 +84,21 @@ std::u16string Decimal(std::int64_t value)
     return std::u16string(digits.begin(), digits.end());
 }
 
-// The file's identity, size and time, or none when it cannot be looked at.
-std::optional<ParsedSlotSource> StampOf(const std::filesystem::path& path)
+// What a stat tells of a file: its identity, size and time.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modified_ns = 0;
+};
+
+// The file's stamp, or none when it cannot be looked at.
+std::optional<FileStamp> StampOf(const std::filesystem::path& path)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         return std::nullopt;
-    ParsedSlotSource stamp;
-    stamp.path = path;
+    FileStamp stamp;
     stamp.device = static_cast<std::uint64_t>(info.st_dev);
     stamp.inode = static_cast<std::uint64_t>(info.st_ino);
     stamp.size = static_cast<std::int64_t>(info.st_size);
@@ -99,34 +106,62 @@ std::optional<ParsedSlotSource> StampOf(const std::filesystem::path& path)
     return stamp;
 }
 
-// The stamp of `path` with everything else a parse of it for `run` depends on.
-std::optional<ParsedSlotSource> SourceOf(const std::filesystem::path& path, bool own_file, const ShiftPosition& run,
-                                         const std::filesystem::path& folder, const MachineInputs& in)
+// One file that a slot's parse would read, as found in this pass.
+struct SlotFile {
+    std::filesystem::path path;
+    FileStamp stamp;
+    bool own_file = false;
+};
+
+std::optional<SlotFile> SlotFileAt(const std::filesystem::path& path, bool own_file)
 {
-    std::optional<ParsedSlotSource> source = StampOf(path);
-    if (source) {
-        source->own_file = own_file;
-        source->folder = folder;
-        source->machine_name = in.name;
-        source->by_start = in.department.by_end;
-        source->run = run;
-        source->standard = in.standard;
-        source->states = in.states;
-        source->inputs = in.inputs;
-        source->heads = in.heads;
-        source->count_flags = in.count_flags;
-    }
+    const std::optional<FileStamp> stamp = StampOf(path);
+    if (!stamp)
+        return std::nullopt;
+    return SlotFile{path, *stamp, own_file};
+}
+
+// The record of a parse of `file` for `run`: the file's stamp with everything
+// else the parse depends on.
+ParsedSlotSource SourceOf(const SlotFile& file, const ShiftPosition& run, const std::filesystem::path& folder,
+                          const MachineInputs& in)
+{
+    ParsedSlotSource source;
+    source.path = file.path;
+    source.device = file.stamp.device;
+    source.inode = file.stamp.inode;
+    source.size = file.stamp.size;
+    source.modified_ns = file.stamp.modified_ns;
+    source.own_file = file.own_file;
+    source.folder = folder;
+    source.machine_name = in.name;
+    source.by_start = in.department.by_end;
+    source.run = run;
+    source.standard = in.standard;
+    source.states = in.states;
+    source.inputs = in.inputs;
+    source.heads = in.heads;
+    source.count_flags = in.count_flags;
     return source;
 }
 
-// Whether the slot's history is still the parse `source` describes.
-bool StillParsed(const ShiftSlotRowData& row, std::size_t k, std::optional<ParsedSlotSource>& source)
+// Whether the slot's history is still the parse of `file` for `run`, as
+// SourceOf would record it. Compared in place: each tick asks this of every
+// earlier slot, and a record made only to be compared would copy the
+// machine's state table every time.
+bool StillParsed(const ShiftSlotRowData& row, std::size_t k, const std::optional<SlotFile>& file,
+                 const ShiftPosition& run, const std::filesystem::path& folder, const MachineInputs& in)
 {
     const std::optional<ParsedSlotSource>& parsed = row.parsed_sources[k];
-    if (!source || !parsed || !row.histories[k])
+    if (!file || !parsed || !row.histories[k])
         return false;
-    source->good = parsed->good;
-    return *source == *parsed;
+    const FileStamp& stamp = file->stamp;
+    return parsed->device == stamp.device && parsed->inode == stamp.inode && parsed->size == stamp.size &&
+           parsed->modified_ns == stamp.modified_ns && parsed->own_file == file->own_file &&
+           parsed->by_start == in.department.by_end && parsed->run == run && parsed->path == file->path &&
+           parsed->folder == folder && parsed->machine_name == in.name && parsed->standard == in.standard &&
+           parsed->inputs == in.inputs && parsed->heads == in.heads && parsed->count_flags == in.count_flags &&
+           parsed->states == in.states;
 }
 
 void ShowParsed(ShiftSlotRowData& row, std::size_t k, std::int32_t best, const ShiftLoadOptions& options)
@@ -167,8 +202,7 @@ void LoadEarlierSlot(ShiftSlotRowData& row, int slot, const MachineInputs& in, c
     // folder need not even be looked at.
     const std::optional<ParsedSlotSource>& parsed = row.parsed_sources[k];
     if (parsed && parsed->own_file && parsed->run == *run) {
-        std::optional<ParsedSlotSource> source = SourceOf(parsed->path, true, *run, folder, in);
-        if (StillParsed(row, k, source)) {
+        if (StillParsed(row, k, SlotFileAt(parsed->path, true), *run, folder, in)) {
             ShowParsed(row, k, best, options);
             return;
         }
@@ -176,10 +210,10 @@ void LoadEarlierSlot(ShiftSlotRowData& row, int slot, const MachineInputs& in, c
 
     const std::vector<MonitoringFileKey> files =
         FindMonitoringFiles(in.name, in.department.by_end != 0, *run, folder, pass.listings);
-    std::optional<ParsedSlotSource> source;
+    std::optional<SlotFile> file;
     if (!files.empty())
-        source = SourceOf(files.front().path, files.front().index == 0, *run, folder, in);
-    if (StillParsed(row, k, source)) {
+        file = SlotFileAt(files.front().path, files.front().index == 0);
+    if (StillParsed(row, k, file, *run, folder, in)) {
         ShowParsed(row, k, best, options);
         return;
     }
@@ -208,8 +242,9 @@ void LoadEarlierSlot(ShiftSlotRowData& row, int slot, const MachineInputs& in, c
         good = row.histories[k]->CountCycles(0, 0, false).good_parts;
         row.slot_texts[k] = Decimal(good);
         row.has_data[k] = true;
-        if (source) {
-            source->good = good;
+        if (file) {
+            ParsedSlotSource source = SourceOf(*file, *run, folder, in);
+            source.good = good;
             row.parsed_sources[k] = std::move(source);
         }
     } else {

@@ -13,23 +13,43 @@ CRS232Wnd::CRS232Wnd(SerialWindowTable& table, QObject* parent)
     timer_->setTimerType(Qt::PreciseTimer);
     timer_->setInterval(kPeriodMs);
     connect(timer_, &QTimer::timeout, this, &CRS232Wnd::OnTimer);
+    table_.AddOccupancyListener(this, [this] { FollowTable(); });
 }
 
-CRS232Wnd::~CRS232Wnd() = default;
+CRS232Wnd::~CRS232Wnd()
+{
+    table_.RemoveOccupancyListener(this);
+}
 
 void CRS232Wnd::StartTimer()
 {
-    timer_->start();
+    started_ = true;
+    FollowTable();
 }
 
 void CRS232Wnd::StopTimer()
 {
-    timer_->stop();
+    started_ = false;
+    FollowTable();
 }
 
 bool CRS232Wnd::IsRunning() const
 {
+    return started_;
+}
+
+bool CRS232Wnd::IsTicking() const
+{
     return timer_->isActive();
+}
+
+void CRS232Wnd::FollowTable()
+{
+    const bool wanted = started_ && !table_.IsEmpty();
+    if (wanted && !timer_->isActive())
+        timer_->start();
+    else if (!wanted)
+        timer_->stop();
 }
 
 void CRS232Wnd::OnTimer()

@@ -1,5 +1,8 @@
 #include "serial/dialogs/serial_window.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace ovra {
 
 SerialWindow::~SerialWindow()
@@ -42,9 +45,12 @@ bool SerialWindowTable::Enter(int port, SerialWindow& window)
     if (slot != nullptr)
         return false;
     window.LeaveSerialWindowTable();
+    const bool was_empty = IsEmpty();
     slot = &window;
     window.table_ = this;
     window.port_ = port;
+    if (was_empty)
+        TellOccupancy();
     return true;
 }
 
@@ -77,8 +83,33 @@ void SerialWindowTable::Leave(int port, const SerialWindow& window)
     // Only while the slot still holds this window: clearing it blindly would
     // drop another live window's tick.
     SerialWindow*& slot = slots_[static_cast<std::size_t>(port)];
-    if (slot == &window)
-        slot = nullptr;
+    if (slot != &window)
+        return;
+    slot = nullptr;
+    if (IsEmpty())
+        TellOccupancy();
+}
+
+bool SerialWindowTable::IsEmpty() const
+{
+    return std::all_of(slots_.begin(), slots_.end(), [](const SerialWindow* window) { return window == nullptr; });
+}
+
+void SerialWindowTable::AddOccupancyListener(const void* owner, std::function<void()> listener)
+{
+    RemoveOccupancyListener(owner);
+    occupancy_listeners_.emplace_back(owner, std::move(listener));
+}
+
+void SerialWindowTable::RemoveOccupancyListener(const void* owner)
+{
+    std::erase_if(occupancy_listeners_, [owner](const auto& entry) { return entry.first == owner; });
+}
+
+void SerialWindowTable::TellOccupancy() const
+{
+    for (const auto& entry : occupancy_listeners_)
+        entry.second();
 }
 
 SerialWindowTable& GetSerialWindowTable()

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace ovra {
 
@@ -72,11 +75,24 @@ public:
     // CloseWithoutAsking for every window of the table.
     void CloseAll();
 
+    // Whether no slot holds a window.
+    bool IsEmpty() const;
+
+    // `listener` is called each time the table turns from empty to occupied
+    // or back, so that the serial clock can keep still while no window needs
+    // its ticks. One listener per owner; a listener must be removed before
+    // its owner goes.
+    void AddOccupancyListener(const void* owner, std::function<void()> listener);
+    void RemoveOccupancyListener(const void* owner);
+
 private:
     friend class SerialWindow;
     void Leave(int port, const SerialWindow& window);
 
     std::array<SerialWindow*, kSlots> slots_{};
+    void TellOccupancy() const;
+
+    std::vector<std::pair<const void*, std::function<void()>>> occupancy_listeners_;
 };
 
 // The process-wide table of the station's serial windows.

@@ -17,7 +17,8 @@ void CMainFrame::RegisterSerialCommands()
     // "&RS232 parameters..." asks for the settings password itself.
     commands_->On(command_id::kRs232Parameters, [this] { RunSerialParametersCommand(this); });
 
-    // The serial windows' 10 ms tick runs from the frame's creation to its close.
+    // The serial windows' 10 ms tick is on from the frame's creation to its
+    // close, and ticks while a serial window is open.
     serial_link_ = std::make_unique<FrameSerialLink>(*this, GetSerialWindowTable());
     serial_link_->Tick().StartTimer();
     commands_->On(command_id::kTransmit, [this] { serial_link_->OnTransmit(false); });

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <string>
 #include <vector>
@@ -354,6 +355,41 @@ TEST_F(ShiftDataLoad, EarlierRunsAreParsedAgainOnlyWhenFileOrInputsChange)
     EXPECT_EQ(row_.slot_texts[0], u"0");
     EXPECT_EQ(row_.slot_texts[2], u"0");
     EXPECT_EQ(row_.histories[0]->CurrentCycleStandard(), Ideal(200));
+}
+
+// Each input a parse of an earlier run depends on, changed on its own, makes
+// both earlier runs read again; anything else keeps their parse.
+TEST_F(ShiftDataLoad, EachParseInputChangedReadsTheEarlierRunsAgain)
+{
+    struct Case {
+        const char* input;
+        std::function<void(MonitoringConfiguration&)> change;
+    };
+    const Case cases[] = {
+        {"a state the machine learned", [](MonitoringConfiguration& c) { c.states.FindOrAddStateId("WAITING"); }},
+        {"the head commands", [](MonitoringConfiguration& c) { c.heads.on_command = "^A"; }},
+        {"the part count flags",
+         [](MonitoringConfiguration& c) { c.part_count_flags.reset_part_count_at_shift_end ^= true; }},
+        {"the department's filing", [](MonitoringConfiguration& c) { c.department.by_end ^= 1; }},
+    };
+    WriteMon("Mar05_MILL 1_SHIFT1.MON", CyclesText(5, 6, 3));
+    WriteMon("Mar04_MILL 1_SHIFT3.MON", CyclesText(4, 22, 5));
+    WriteMon("Mar05_MILL 1_SHIFT3.MON", CyclesText(4, 22, 5));  // where the other filing looks
+    Ticks now = At(5, 15);
+    Load(now);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        Load(now += kTicksPerSecond);
+        const std::size_t before = reads_.size();
+        Load(now += kTicksPerSecond);
+        ASSERT_EQ(reads_.size(), before) << "nothing changed";
+        {
+            LockedMachine locked(Entry());
+            c.change(locked.RawConfiguration().monitoring);
+        }
+        Load(now += kTicksPerSecond);
+        EXPECT_EQ(reads_.size(), before + 2);
+    }
 }
 
 TEST_F(ShiftDataLoad, BadNamesFoldersAndFilesShowNoValue)

@@ -133,5 +133,32 @@ TEST_F(SerialWindowTick, TheTickIsAPrecise10MsTimer)
     EXPECT_FALSE(tick.IsRunning());
 }
 
+// An idle station must not wake 100 times a second for a walk over empty
+// slots: the timer runs only while started and a window is open.
+TEST_F(SerialWindowTick, TheTimerRunsOnlyWhileAWindowIsOpen)
+{
+    SerialWindowTable table;
+    CRS232Wnd tick(table);
+    tick.StartTimer();
+    EXPECT_FALSE(tick.IsTicking());
+
+    std::vector<std::string> log;
+    {
+        FakeWindow com1("COM1", log), com2("COM2", log);
+        ASSERT_TRUE(table.Enter(0, com1));
+        EXPECT_TRUE(tick.IsTicking());
+        ASSERT_TRUE(table.Enter(1, com2));
+        com1.Leave();
+        EXPECT_TRUE(tick.IsTicking()) << "COM2 still needs its ticks";
+        tick.StopTimer();
+        EXPECT_FALSE(tick.IsTicking());
+        tick.StartTimer();
+        EXPECT_TRUE(tick.IsTicking());
+    }
+    EXPECT_TRUE(table.IsEmpty());
+    EXPECT_FALSE(tick.IsTicking()) << "the last window went";
+    EXPECT_TRUE(tick.IsRunning());
+}
+
 }  // namespace
 }  // namespace ovra

@@ -35,7 +35,7 @@ using test::LoopbackServer;
 using test::ScriptedReply;
 
 // A whole shop coming online under a sanitizer on a busy machine takes a while.
-constexpr std::chrono::seconds kLongWait{30};
+constexpr std::chrono::seconds kLongWait = test::kWait;
 
 using test::Eventually;
 

@@ -108,9 +108,10 @@ TEST_F(DesktopServices, TheRealLauncherStartsAProgram)
     ASSERT_TRUE(StartOutsideProgram(PathToQString(program), {PathToQString(marker)}));
     // The detached program runs on its own: wait for its mark, with a
     // deadline generous enough for a loaded CI machine.
-    for (int i = 0; i < 2000 && !fs::exists(marker); ++i)
+    const auto deadline = std::chrono::steady_clock::now() + test::kEventWait;
+    while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(fs::exists(marker));
+    EXPECT_TRUE(fs::exists(marker)) << "the program never ran";
 }
 
 TEST_F(DesktopServices, TheHelpFileSitsBesideTheProgramAndAMissingOneIsReported)

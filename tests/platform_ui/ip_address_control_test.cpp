@@ -12,6 +12,9 @@
 namespace ovra {
 namespace {
 
+// Generous: a loaded machine brings a window up slowly (Qt's own default is 5 s).
+constexpr int kActiveWait = static_cast<int>(std::chrono::milliseconds(test::kEventWait).count());
+
 class IpAddress : public test::UiTest {};
 
 TEST_F(IpAddress, TheFirstOctetIsTheHighByteAndABlankControlReadsZero)
@@ -54,7 +57,7 @@ TEST_F(IpAddress, TypedOctetsMoveOnAndValuesOver255BecomeTheLimitWithABeep)
     IpAddressControl control;
     control.show();
     QApplication::setActiveWindow(&control);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&control));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&control, kActiveWait));
     auto fields = control.findChildren<QLineEdit*>();
     ASSERT_EQ(fields.size(), 5) << "four octets and the hidden text form";
     fields[0]->setFocus();
@@ -125,7 +128,7 @@ TEST_F(IpAddress, KeystrokesStoreTheAddressTheUserTyped)
         control.SetText(QString::fromLatin1(c.start));
         control.show();
         QApplication::setActiveWindow(&control);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&control));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&control, kActiveWait));
         control.findChildren<QLineEdit*>()[0]->setFocus();
         TypeKeys(c.keys);
         EXPECT_EQ(control.Address(), c.address) << c.start << " + " << c.keys.toStdString();
@@ -139,7 +142,7 @@ TEST_F(IpAddress, PastingADottedAddressIntoAnyFieldFillsAllFour)
         control.SetText(QStringLiteral("1.2.3.4"));
         control.show();
         QApplication::setActiveWindow(&control);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&control));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&control, kActiveWait));
         int edits = 0;
         QObject::connect(&control, &IpAddressControl::AddressEdited, [&] { ++edits; });
         QLineEdit* target = control.findChildren<QLineEdit*>()[field];

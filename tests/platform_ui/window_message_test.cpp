@@ -3,7 +3,6 @@
 #include "tests/support/ui/qt_application.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QThread>
@@ -33,21 +32,6 @@ struct TrackedPayload {
     TrackedPayload(TrackedPayload&& other) noexcept : text(std::move(other.text)) { ++alive; }
     ~TrackedPayload() { --alive; }
 };
-
-// Handles events until `done` holds or a generous deadline passes (CI may
-// run on two loaded cores).
-template <class Done>
-bool ProcessEventsUntil(Done done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 20000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 class WindowMessageMapTest : public test::UiTest {};
 
@@ -128,7 +112,7 @@ TEST_F(WindowMessageThreads, PostsFromEightThreadsAllArriveOnceOnTheUiThreadWith
             });
         }
     }
-    ASSERT_TRUE(ProcessEventsUntil([&] { return seen.size() + duplicates >= kThreads * kPerThread; }));
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return seen.size() + duplicates >= kThreads * kPerThread; }));
     test::ProcessPendingEvents();
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(kThreads * kPerThread));
     EXPECT_EQ(duplicates, 0);
@@ -166,10 +150,10 @@ TEST_F(WindowMessageThreads, ATargetHandleStopsPostsOnceItsReceiverIsDestroyedWh
     }
     // Let some posts arrive, then destroy the receiver on the UI thread while
     // the workers keep posting.
-    ASSERT_TRUE(ProcessEventsUntil([&] { return handled > 50; }));
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return handled > 50; }));
     receiver.reset();
     EXPECT_FALSE(target->Alive());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return refused > 100; }));
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return refused > 100; }));
     stop = true;
     threads.clear();
     test::ProcessPendingEvents();

@@ -64,13 +64,32 @@ TEST(HttpClientManager, RequestsMadeBeforeStartRunOnceStarted) {
 
 TEST(HttpClientManager, StopHoldsInFlightExchangesAndASecondStartRunsThemOnANewThread) {
     test::LoopbackServer server;
-    test::ScriptedReply slow;
-    // Long enough that the reply cannot come before the Stop below, however
-    // slow the machine; the wait after the Stop outlasts it.
-    slow.delay = 1s;
-    slow.body = "late";
-    server.SetReplier([slow](const test::RecordedRequest& request) {
-        return request.target == "/b" ? slow : test::ScriptedReply{};
+    // The reply to "/b" leaves the server only once the manager has stopped,
+    // however slow the machine.
+    std::promise<void> stopped;
+    std::shared_future<void> release = stopped.get_future().share();
+    // A request is logged only once answered: the replier tells of "/b" itself.
+    auto asked = std::make_shared<std::promise<void>>();
+    std::future<void> b_asked = asked->get_future();
+    struct Release {
+        std::promise<void>& stopped;
+        ~Release() {
+            try {
+                stopped.set_value();
+            } catch (const std::future_error&) {
+                // released already
+            }
+        }
+    } released_at_the_end{stopped};  // before the server's threads are joined
+    test::ScriptedReply late;
+    late.body = "late";
+    server.SetReplier([late, release, asked](const test::RecordedRequest& request) {
+        if (request.target != "/b") {
+            return test::ScriptedReply{};
+        }
+        asked->set_value();
+        release.wait();
+        return late;
     });
 
     HttpClientManager manager(test::QuickTimeouts());
@@ -79,9 +98,11 @@ TEST(HttpClientManager, StopHoldsInFlightExchangesAndASecondStartRunsThemOnANewT
     EXPECT_FALSE(test::RunExchange(manager, HttpVerb::Get, server.BaseUrl() + "/a").error);
 
     auto pending = test::StartExchange(manager, HttpVerb::Get, server.BaseUrl() + "/b");
-    ASSERT_TRUE(server.WaitForRequests(2, test::kWait));
+    ASSERT_EQ(b_asked.wait_for(test::kWait), std::future_status::ready);
     manager.Stop();
-    // The reply arrives meanwhile, but no handler may run while stopped.
+    stopped.set_value();
+    // The reply arrives meanwhile, but no handler may run while stopped (a
+    // slow machine makes this check weaker, never wrong).
     EXPECT_EQ(pending.result.wait_for(1500ms), std::future_status::timeout);
     EXPECT_EQ(pending.calls->load(), 0);
 

@@ -29,18 +29,7 @@ using test::FakeOvradncServer;
 using test::kWait;
 using test::ScriptedReply;
 
-// Waits for a condition that a reply on the network thread makes true.
-template <class Predicate>
-bool Eventually(Predicate predicate) {
-    const auto deadline = std::chrono::steady_clock::now() + kWait;
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using test::Eventually;
 
 class RecordingUi final : public RemoteRoadUi {
 public:

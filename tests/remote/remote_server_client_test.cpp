@@ -35,19 +35,9 @@ using test::LoopbackServer;
 using test::ScriptedReply;
 
 // A whole shop coming online under a sanitizer on a busy machine takes a while.
-constexpr std::chrono::seconds kLongWait{30};
+constexpr std::chrono::seconds kLongWait = test::kWait;
 
-template <class Predicate>
-bool Eventually(Predicate predicate, std::chrono::seconds wait = kLongWait) {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using test::Eventually;
 
 // 2023-11-14 22:13:20 UTC, a Tuesday.
 constexpr std::int64_t kNowSeconds = 1'700'000'000;
@@ -467,10 +457,12 @@ TEST_F(RemoteClientTest, MachineListsWithoutAListLeaveTheServerOffline) {
         Start({&server});
         client_->InitializeWebsocket();
         ASSERT_TRUE(server.WaitForRequests(2, test::kWait));
-        // The configuration reply is in once the list was asked for; give its handler a moment.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // A second round: its replies are read on the server's lane after the
+        // first list, so once its list is asked for, the first was read.
+        client_->InitializeWebsocket();
+        ASSERT_TRUE(server.WaitForRequests(4, test::kWait));
         EXPECT_FALSE(flags_->IsOnline(0));
-        EXPECT_EQ(server.Requests().size(), 2u);  // no WebSocket, no machine request
+        EXPECT_EQ(server.Requests().size(), 4u);  // no WebSocket, no machine request
         TearDown();
     }
 }
@@ -517,11 +509,17 @@ TEST_F(RemoteClientTest, ListingsReturnEntriesOrTheFailureTheUserSees) {
 }
 
 TEST_F(RemoteClientTest, AListingTimesOutAndItsLateReplyChangesNothing) {
-    FakeOvradncServer server(Shop("M", 1));
+    LoopbackServer::Options two_threads;
+    two_threads.threads = 2;
+    FakeOvradncServer server(Shop("M", 1), two_threads);
+    struct Release {
+        FakeOvradncServer& server;
+        ~Release() { server.ReleaseReplies(); }
+    } release{server};
     Start({&server}, std::chrono::milliseconds(100));
-    ScriptedReply late = Reply(200, R"({"files": [{"name": "LATE"}]})");
-    late.delay = std::chrono::milliseconds(190);
-    server.Script("GET", "/api/machine/rx/dir", late, 1);
+    // Held until the listing has given up, however slow the machine.
+    server.HoldReplies("/api/machine/rx/dir");
+    server.Script("GET", "/api/machine/rx/dir", Reply(200, R"({"files": [{"name": "LATE"}]})"), 1);
     auto callables = client_->TransferCallables();
     try {
         callables.list_rx("M1", u"x");
@@ -529,8 +527,11 @@ TEST_F(RemoteClientTest, AListingTimesOutAndItsLateReplyChangesNothing) {
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "Remote directory listing timed out");
     }
-    // The late reply arrives while the next listing waits for its own.
-    server.SetDelay(std::chrono::milliseconds(0));
+    // The late reply goes out (a request is logged once answered) before
+    // the next listing asks: its scripted body is surely the late one's.
+    ASSERT_TRUE(Eventually([&] { return server.HeldRequests() == 1; }));
+    server.ReleaseReplies();
+    ASSERT_TRUE(Eventually([&] { return CountRequests(server, "/api/machine/rx/dir") == 1; }));
     std::vector<DncDirectoryEntry> entries;
     ASSERT_TRUE(Eventually([&] {
         try {

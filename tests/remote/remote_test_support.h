@@ -25,16 +25,29 @@ namespace ovra::test {
 
 // Long enough for a sanitizer run on a loaded machine; a wait that succeeds
 // returns as soon as its condition holds.
-inline constexpr std::chrono::seconds kWait{30};
+inline constexpr std::chrono::seconds kWait{60};
+
+// Waits (generously: CI may be loaded) until `condition` holds.
+template <class Condition>
+bool Eventually(Condition condition, std::chrono::seconds wait = kWait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
 
 // Deadlines that a loaded machine does not reach by accident (an 8 MiB reply
 // under the sanitizers can take seconds), yet below kWait, so that a stuck
 // exchange still ends in its handler; tests of a deadline pass a short one.
-inline HttpClientTimeouts QuickTimeouts(std::chrono::milliseconds exchange = std::chrono::seconds(20)) {
+inline HttpClientTimeouts QuickTimeouts(std::chrono::milliseconds exchange = std::chrono::seconds(45)) {
     HttpClientTimeouts timeouts;
     timeouts.exchange = exchange;
-    timeouts.websocket_connect = std::chrono::seconds(20);
-    timeouts.websocket_handshake = std::chrono::seconds(20);
+    timeouts.websocket_connect = std::chrono::seconds(45);
+    timeouts.websocket_handshake = std::chrono::seconds(45);
     return timeouts;
 }
 

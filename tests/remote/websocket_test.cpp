@@ -23,6 +23,12 @@ protected:
         return manager_.OpenWebsocket(boost::urls::url(base_url), first, log_.Handler());
     }
 
+    // The socket object is gone, and with it every operation that could
+    // still call its handler.
+    static bool Gone(const std::weak_ptr<Websocket>& socket) {
+        return test::Eventually([&] { return socket.expired(); });
+    }
+
     test::LoopbackServer server_;
     HttpClientManager manager_;
     test::WebsocketLog log_;
@@ -35,7 +41,7 @@ TEST_F(WebsocketTest, HandshakeOnRootThenFirstMessageThenMessagesInOrder) {
     script.close_after_messages = true;
     server_.SetWebsocketScript(script);
 
-    Open(server_.BaseUrl(), R"({"subscribe":["Mazak 1"]})");
+    const auto socket = Open(server_.BaseUrl(), R"({"subscribe":["Mazak 1"]})");
     ASSERT_TRUE(log_.WaitForEnd());
     EXPECT_EQ(log_.Messages(), script.messages);
     EXPECT_EQ(log_.FinalError(), ws_error::error::closed) << log_.FinalError().message();
@@ -50,7 +56,7 @@ TEST_F(WebsocketTest, HandshakeOnRootThenFirstMessageThenMessagesInOrder) {
     EXPECT_EQ(requests[0].websocket_messages, std::vector<std::string>{R"({"subscribe":["Mazak 1"]})"});
 
     // Exactly one final call, and nothing after it.
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(Gone(socket));
     EXPECT_EQ(log_.FinalCalls(), 1);
     EXPECT_EQ(log_.MessagesAfterEnd(), 0);
 }
@@ -100,7 +106,8 @@ TEST_F(WebsocketTest, EveryFailureEndsWithOneEmptyDeliveryOfItsError) {
         SCOPED_TRACE(c.name);
         server_.SetWebsocketScript(c.script);
         test::WebsocketLog log;
-        manager_.OpenWebsocket(boost::urls::url(c.url.empty() ? server_.BaseUrl() : c.url), "{}", log.Handler());
+        const auto socket =
+            manager_.OpenWebsocket(boost::urls::url(c.url.empty() ? server_.BaseUrl() : c.url), "{}", log.Handler());
         ASSERT_TRUE(log.WaitForEnd());
         EXPECT_TRUE(log.FinalError());
         if (c.expected) {
@@ -109,7 +116,7 @@ TEST_F(WebsocketTest, EveryFailureEndsWithOneEmptyDeliveryOfItsError) {
         EXPECT_EQ(log.FinalText(), "");
         const auto expected_messages = c.script.messages;
         EXPECT_EQ(log.Messages(), expected_messages);
-        std::this_thread::sleep_for(20ms);
+        ASSERT_TRUE(Gone(socket));
         EXPECT_EQ(log.FinalCalls(), 1);
     }
 }
@@ -120,14 +127,15 @@ TEST_F(WebsocketTest, CloseEndsTheConnectionWithOperationAborted) {
     server_.SetWebsocketScript(script);
     const auto socket = Open(server_.BaseUrl());
     ASSERT_TRUE(log_.WaitForMessages(1));
-    const auto open = socket.lock();
+    auto open = socket.lock();
     ASSERT_NE(open, nullptr);
     open->Close();
     ASSERT_TRUE(log_.WaitForEnd());
     EXPECT_EQ(log_.FinalError(), boost::asio::error::operation_aborted);
     EXPECT_EQ(log_.Messages(), std::vector<std::string>{"one"});
     open->Close();  // a second close after the end changes nothing
-    std::this_thread::sleep_for(20ms);
+    open.reset();
+    ASSERT_TRUE(Gone(socket));
     EXPECT_EQ(log_.FinalCalls(), 1);
 }
 

@@ -1,6 +1,7 @@
 #include "editor/frame/child_frame.h"
 #include "editor/colors/text_edit_backplot_color_dialog.h"
 #include "editor/frame/editor_document_template.h"
+#include "editor/plot/plot_animation.h"
 #include "editor/plot/plot_command_ids.h"
 #include "editor/plot/text_edit_plot.h"
 #include "nc/text_edit_document.h"
@@ -10,10 +11,9 @@
 #include "shell/settings/station_settings.h"
 #include "tests/shell/startup/station_start.h"
 #include "tests/support/ui/modal_dialog_runner.h"
+#include "tests/support/ui/qt_application.h"
 #include "tests/support/ui/scripted_services.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMdiArea>
 
 #include <gtest/gtest.h>
@@ -25,13 +25,10 @@ class BackplotSettingsTest : public test::StationStart {
 protected:
     static constexpr const char* kProgram = "/G1 X5\r\nT1\r\nG1 X10 Y10\r\nT2\r\nG1 X20\r\n";
 
-    // Lets the plot's 10-ms tick run.
-    static void RunTick()
+    // Handles events until the plot's one-shot tick (10 ms after a change) has run.
+    static bool RunTick(const TextEditPlot& plot)
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 60)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return test::ProcessEventsUntil([&] { return !plot.Timers().IsActive(kSingleTickTimer); });
     }
 };
 
@@ -54,7 +51,7 @@ TEST_F(BackplotSettingsTest, TheBackplotToolbarActsOnTheActiveEditorOnly)
 
     // B's plot ticks in the background and must not bring B forward again.
     frame.MdiArea()->setActiveSubWindow(app->GetDocumentTemplate().FrameOf(*a));
-    RunTick();
+    ASSERT_TRUE(RunTick(*app->GetPlotView(*b)));
     EXPECT_EQ(frame.MdiArea()->currentSubWindow(), app->GetDocumentTemplate().FrameOf(*a));
     EXPECT_FALSE(frame.CommandState(command_id::k2DPlot).checked);
     EXPECT_TRUE(frame.ExecuteCommand(command_id::k3DPlot));
@@ -131,7 +128,7 @@ TEST_F(BackplotSettingsTest, AReloadedDocumentKeepsItsPlotWorking)
     test::ProcessPendingEvents();
     ASSERT_TRUE(app->MainFrame()->ExecuteCommand(command_id::k2DPlot));
     TextEditPlot& plot = *app->GetPlotView(*document);
-    RunTick();
+    ASSERT_TRUE(RunTick(plot));
     ASSERT_FALSE(plot.ChartSeries().empty());
 
     dir_.WriteFile("C.NC", "G0 X1");

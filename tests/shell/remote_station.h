@@ -116,18 +116,4 @@ inline std::size_t CountRequests(const FakeOvradncServer& server, const std::str
     return count;
 }
 
-// Waits (generously: CI may be loaded) until `condition` holds.
-template <class Condition>
-bool Eventually(Condition condition, std::chrono::seconds wait = kWait)
-{
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 }  // namespace ovra::test

@@ -123,12 +123,11 @@ TEST_F(SqlExportSqlite, FailingStatementIsLoggedAndRetriedUntilItSucceeds)
     Export(*queue, {Row(7, "_CON")});
 
     const auto deadline = std::chrono::steady_clock::now() + 30s;
+    // The worker logs the statement, the driver's error and then the values,
+    // one line at a time: wait for the first value, not the statement alone.
     auto failed = [&] {
-        for (const auto& line : logger_->Lines()) {
-            if (line.find("Later") != std::string::npos && line.find("INSERT INTO Later(") == 0)
-                return true;
-        }
-        return false;
+        const auto lines = logger_->Lines();
+        return lines.size() >= 3 && lines[0].find("INSERT INTO Later(") == 0;
     };
     while (!failed() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(2ms);

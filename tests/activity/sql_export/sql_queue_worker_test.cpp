@@ -62,6 +62,10 @@ protected:
         options.retry_pause = 1ms;
         options.first_backoff = backoff;
         options.longest_backoff = backoff;
+        // A statement that fails here fails until the test lets it pass,
+        // however many retries a loaded machine fits in before: it never
+        // goes to the dead file.
+        options.attempts_before_dead = 1'000'000;
         auto queue = std::make_unique<SQLQueueManagerImplementation>(logger_, options);
         queue->SetSettings(std::move(settings));
         return queue;
@@ -130,8 +134,12 @@ TEST_F(SqlQueueWorker, StopIsPromptWhileWaitingAndWhileBackingOff)
     // to wake and join a thread.
     constexpr auto kPrompt = 10s;
     {
+        // One statement done and its files gone: nothing is left for the
+        // worker but its wait.
+        folder_.WriteFile("SQL1.sys", Entry(SQLStatementForm::Insert, "idle"));
         auto idle = Start();
-        std::this_thread::sleep_for(5ms);  // let it reach its wait
+        ASSERT_TRUE(database_->WaitFor([](const Statements& s) { return s.size() == 1; }));
+        ASSERT_TRUE(Eventually([&] { return Gone("SQL1.sys_tmp") && Gone("SQL1.sys_tmp.pos"); }));
         const auto before = std::chrono::steady_clock::now();
         idle.reset();
         EXPECT_LT(std::chrono::steady_clock::now() - before, kPrompt);
@@ -161,7 +169,10 @@ TEST_F(SqlQueueWorker, AppendsDuringProcessingWaitForTheNextTakeOver)
     record.part_number = "second";
     sink.Add(record);
     queue->QueueExportedRows(MachineSpecifier(0, 0, 0), ExportSettings(), sink, true, ShiftPosition{});
-    std::this_thread::sleep_for(20ms);
+    // Two more failed tries: the worker went round its loop at least once
+    // with the appended file beside the taken one.
+    const int tried = database_->Rollbacks();
+    ASSERT_TRUE(Eventually([&] { return database_->Rollbacks() >= tried + 2; }));
     EXPECT_FALSE(Gone("SQL1.sys"));
 
     database_->FailWhenFirstValueIs("");

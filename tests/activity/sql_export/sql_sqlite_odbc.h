@@ -19,19 +19,12 @@ namespace ovra::test {
 inline const std::filesystem::path kSqliteOdbcDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
 inline constexpr const char* kSqliteDriverName = "OvraTestSQLite";
 
-// A temporary SQLite database reached through unixODBC: its own odbcinst.ini
-// (ODBCSYSINI) registers the SQLite driver under kSqliteDriverName, so the
-// test needs nothing from the machine's ODBC set-up.
+// A temporary SQLite database reached through unixODBC: an odbcinst.ini of
+// the test process (ODBCSYSINI) registers the SQLite driver under
+// kSqliteDriverName, so the test needs nothing from the machine's ODBC set-up.
 class SqliteOdbcDatabase {
 public:
-    SqliteOdbcDatabase()
-    {
-        std::ofstream ini(folder_.Path() / "odbcinst.ini");
-        ini << "[" << kSqliteDriverName << "]\nDriver=" << kSqliteOdbcDriver.string() << "\n";
-        ini.close();
-        std::ofstream(folder_.Path() / "odbc.ini").close();
-        ::setenv("ODBCSYSINI", folder_.Path().c_str(), 1);
-    }
+    SqliteOdbcDatabase() { static const DriverFolder driver; }
 
     static bool DriverInstalled() { return std::filesystem::exists(kSqliteOdbcDriver); }
 
@@ -96,6 +89,21 @@ public:
     const TempDir& Folder() const { return folder_; }
 
 private:
+    // One folder for the whole process, made once: unixODBC keeps the first
+    // ODBCSYSINI it reads, so a folder per database would leave later tests
+    // looking in a removed one ("Can't open lib").
+    struct DriverFolder {
+        DriverFolder()
+        {
+            std::ofstream ini(folder.Path() / "odbcinst.ini");
+            ini << "[" << kSqliteDriverName << "]\nDriver=" << kSqliteOdbcDriver.string() << "\n";
+            ini.close();
+            std::ofstream(folder.Path() / "odbc.ini").close();
+            ::setenv("ODBCSYSINI", folder.Path().c_str(), 1);
+        }
+        TempDir folder;
+    };
+
     TempDir folder_;
 };
 

@@ -251,11 +251,9 @@ TEST_F(ChildFramePlotTest, ClosingWhilePlayingStopsTheTimersFirst)
     ASSERT_TRUE(frame.HandleCommand(plot_id::k2DPlot));
     frame.GetPlotView()->OnSpeedChanged(1);
     ASSERT_TRUE(frame.HandleCommand(plot_id::kPlay));
-    // Let the real timers tick once or twice.
-    QElapsedTimer waited;
-    waited.start();
-    while (frame.GetPlotView()->Animation().DrawnCount == 0 && waited.elapsed() < 150)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // The real timers tick at least once.
+    EXPECT_TRUE(test::ProcessEventsUntil([&] { return frame.GetPlotView()->Animation().DrawnCount != 0; }))
+        << "the play timer never drew";
     EXPECT_TRUE(frame.GetPlotView()->Animation().Playing);
     frame.GetPlotView()->grab().save(QStringLiteral("/tmp/ovra_backplot_pane.png"));
 
@@ -263,8 +261,10 @@ TEST_F(ChildFramePlotTest, ClosingWhilePlayingStopsTheTimersFirst)
     ASSERT_TRUE(frame.close());
     test::ProcessPendingEvents();
     EXPECT_TRUE(alive.isNull());
-    // Timers that were due do not reach the gone pane.
-    waited.restart();
+    // Timers that were due do not reach the gone pane (a check that a slow
+    // machine makes weaker, never wrong: there is no event to wait for).
+    QElapsedTimer waited;
+    waited.start();
     while (waited.elapsed() < 120)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }

@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScrollBar>
@@ -221,13 +220,7 @@ TEST_F(MchDispTest, ClosingInsideItsOwnTickIsSafe)
     QPointer<CMchDisp> window = Open();
     window->Timer()->setInterval(1);
     QObject::connect(window->Timer(), &QTimer::timeout, window, [&window] { window->close(); });
-    QElapsedTimer waited;
-    waited.start();
-    while (!window.isNull() && waited.elapsed() < 10000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(test::ProcessEventsUntil([&] { return window.isNull(); }));
     EXPECT_TRUE(std::filesystem::exists(PositionFile()));
 }
 

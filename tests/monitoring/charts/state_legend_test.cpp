@@ -5,9 +5,11 @@
 #include "machines/registry/machine_registry.h"
 #include "machines/states/machine_state_table.h"
 #include "tests/monitoring/charts/chart_history.h"
+#include "tests/support/blocked_thread.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -140,8 +142,12 @@ TEST(LegendBuilderThreads, TheRegistryStaysFreeWhileAMachineIsAwaited)
     map[machine.Packed()] = std::make_unique<MachineHistory>(HistoryWith({{0, MakeStatus(kSetupState)}}));
 
     auto held = std::make_unique<LockedMachine>(entry);
-    auto building = std::async(std::launch::async, [&] { return BuildStateLegend(map, kNow, registry); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let the builder reach the machine's lock
+    std::atomic<pid_t> builder{0};
+    auto building = std::async(std::launch::async, [&] {
+        builder = test::CurrentThreadId();
+        return BuildStateLegend(map, kNow, registry);
+    });
+    EXPECT_TRUE(test::WaitUntilBlocked(builder)) << "the builder never waited for the machine";
     EXPECT_EQ(building.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
         << "the legend was read without the machine's lock";
     auto lookup = std::async(std::launch::async, [&] { return registry.ListSpecifiers().size(); });

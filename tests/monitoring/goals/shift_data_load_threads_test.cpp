@@ -69,7 +69,7 @@ public:
         request_ = &entry;
         answered_ = false;
         changed_.notify_all();
-        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return answered_; });
+        return changed_.wait_for(lock, std::chrono::seconds(60), [&] { return answered_; });
     }
 
     // Serves a pending request, if any; returns at once otherwise.

@@ -72,7 +72,7 @@ public:
     };
 
     explicit RemoteDialogStation(FakeOvradncServer& server,
-                                 std::chrono::milliseconds listing_wait = std::chrono::seconds(20))
+                                 std::chrono::milliseconds listing_wait = std::chrono::seconds(45))
     {
         flags = std::make_unique<ServerOnlineFlags>(1);
         manager = std::make_unique<HttpClientManager>(QuickTimeouts());

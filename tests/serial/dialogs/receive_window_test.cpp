@@ -172,6 +172,9 @@ TEST_F(SerialWindowsThreads, ReceivingNothingLeavesTheOldFileAndTheEndCharacterN
     peer.Send("noise%G0\n%after");
     ASSERT_TRUE(TickUntil([&] { return window->Session()->Display().LineCounter() == 1 &&
                                        ListTexts(*window, CReceive::kListId).back() == "%"; }));
+    EXPECT_TRUE(TickUntil([&] { return test::TempDir::ReadFile(file) == "%G0\r\n%"; }))
+        << test::TempDir::ReadFile(file);
+    // What came after the end character never joins it.
     for (int i = 0; i < 5; ++i)
         table_.TickAll();
     EXPECT_EQ(test::TempDir::ReadFile(file), "%G0\r\n%");

@@ -168,7 +168,10 @@ TEST_F(TransmitWindowThreads, ProgressCountsTheWholeFile)
         table_.TickAll();
         EXPECT_EQ(window->Percent(), c.percent);
         EXPECT_EQ(window->Total(), c.readable ? 1000 : -1);
-        EXPECT_EQ(peer.WaitForQuiet(50ms, test::kPeerWait), c.readable ? 1000 - c.start : 0);
+        // Every byte, and then nothing more.
+        const std::size_t expected = c.readable ? 1000 - c.start : 0;
+        EXPECT_TRUE(peer.WaitForBytes(expected, test::kPeerWait));
+        EXPECT_EQ(peer.WaitForQuiet(50ms, test::kPeerWait), expected);
         window->CloseWithoutAsking();
         test::ProcessPendingEvents();
         EXPECT_FALSE(window);
@@ -300,7 +303,11 @@ TEST_F(TransmitWindowThreads, HeidenhainAt300BaudEndsWithTheEtxOnTheLineAndTheWi
                 gone_inside_tick = true;
         }));
     EXPECT_TRUE(gone_inside_tick);
-    EXPECT_TRUE(peer.WaitForBytes(1, test::kPeerWait));
+    // The ETX reaches the peer, and nothing follows it.
+    EXPECT_TRUE(TickUntil([&] {
+        const std::string received = peer.Received();
+        return !received.empty() && received.back() == '\x03';
+    }));
     const std::string received = peer.WaitForQuiet(50ms, test::kPeerWait) > 0 ? peer.Received() : "";
     ASSERT_FALSE(received.empty());
     EXPECT_EQ(received.back(), '\x03');

@@ -12,12 +12,12 @@
 #include "shell/dashboard_hosting/department_dashboard_kind.h"
 #include "shell/dashboard_hosting/table_dashboard_kinds.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/ui/qt_application.h"
 #include "tests/support/ui/scripted_services.h"
 #include "tests/support/widget_suite.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -187,14 +187,14 @@ TEST_F(DashboardLauncherTest, ADashboardShownUnderAModalDialogGivesTheDialogBack
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.show();
     dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, 5000));
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return QApplication::activeWindow() == &dialog; }));
 
     launcher_.OnShowDashboardCommand(32950);  // as a command or the rotation would
     const auto timeline = Open<3>();
     ASSERT_NE(timeline, nullptr);
     timeline->activateWindow();
     QApplication::processEvents();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, 5000));
+    EXPECT_TRUE(test::ProcessEventsUntil([&] { return QApplication::activeWindow() == &dialog; }));
     dialog.hide();
 }
 

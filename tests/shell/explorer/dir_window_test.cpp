@@ -40,7 +40,7 @@ protected:
         bar.resize(600, 400);
         bar.show();
         // The empty listing of the creation ends first, then the rows come.
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
         while (bar.List().Listing().ListingPending() && std::chrono::steady_clock::now() < deadline) {
             test::ProcessPendingEvents();
             std::this_thread::sleep_for(1ms);

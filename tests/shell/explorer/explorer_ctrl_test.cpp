@@ -32,7 +32,7 @@ protected:
     // Handles posted headers until none shows "Loading..." (generous deadline).
     static bool WaitUntilLoaded(CExplorerCtrl& list)
     {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
         while (std::chrono::steady_clock::now() < deadline) {
             test::ProcessPendingEvents();
             bool loading = list.Listing().ListingPending();
@@ -48,7 +48,7 @@ protected:
     // Handles posted events until the folder's rows are in the list.
     static bool WaitUntilListed(CExplorerCtrl& list)
     {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
         while (list.Listing().ListingPending() && std::chrono::steady_clock::now() < deadline) {
             test::ProcessPendingEvents();
             std::this_thread::sleep_for(1ms);

@@ -88,7 +88,7 @@ public:
     bool Wait()
     {
         std::unique_lock lock(mutex_);
-        const bool got = posted_signal_.wait_for(lock, 20s, [&] { return posted_ > taken_; });
+        const bool got = posted_signal_.wait_for(lock, 60s, [&] { return posted_ > taken_; });
         taken_ = posted_;
         return got;
     }
@@ -203,7 +203,7 @@ TEST_F(ExplorerLoaderThreads, EveryHeaderArrivesAndBatchesEnd)
     EXPECT_EQ(ColumnTexts(model, 3)[19], "OP 19");
 
     // Finished loaders are joined and dropped at the next listing.
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     test::TempDir empty;
     while (listing.LoaderCount() != 0 && std::chrono::steady_clock::now() < deadline) {
         listing.FillFileList(empty.Path());

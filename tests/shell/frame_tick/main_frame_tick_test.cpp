@@ -117,7 +117,11 @@ TEST(FrameTickThreads, ABusyMachineHoldsUpTheTickAtThatMachineOnly)
     });
     held.get_future().wait();
     std::thread ticking([&] { tick.OnTimer(); });
-    std::this_thread::sleep_for(50ms);  // the tick reaches the busy machine
+    // The tick has taken the flag of the machine before the busy one: it is
+    // in its pass, and the held lock keeps it at the busy machine.
+    EXPECT_TRUE(test::Eventually(
+        [&] { return LockedMachine(station.registry.GetMachine(MachineSpecifier(0, 0, 1))).Runtime().changed == 0; }))
+        << "the tick never reached the first changed machine";
 
     auto others = std::async(std::launch::async, [&] {
         for (const MachineSpecifier machine : {MachineSpecifier(0, 0, 1), MachineSpecifier(1, 15, 7)}) {

@@ -46,7 +46,7 @@ protected:
     bool HandOver(const std::filesystem::path& file)
     {
         return test::WhileServing([&] {
-            HandOverClient client(5s);
+            HandOverClient client(test::kEventWait);
             if (!client.Connect(Socket()))
                 return false;
             WriteDropInFile(DropInFile(), file.string());
@@ -176,7 +176,7 @@ TEST_F(StationStartUp, LaterStartBringsTheFrameUpAndItsFileOpens)
 
     // A start without a file only connects.
     frame->showMinimized();
-    EXPECT_TRUE(test::WhileServing([&] { return HandOverClient(5s).Connect(Socket()); }));
+    EXPECT_TRUE(test::WhileServing([&] { return HandOverClient(test::kEventWait).Connect(Socket()); }));
     EXPECT_TRUE(test::ServeUntil([&] { return !frame->isMinimized(); }));
     EXPECT_EQ(app->CountOpenDocuments(), 1u);
 }
@@ -190,7 +190,7 @@ TEST_F(StationStartUp, DropInFileOfAnyBytesOpensOnlyFilesThatAreThere)
     const auto hidden = dir_.WriteFile("hidden.nc", "%\n");
 
     const bool sent = test::WhileServing([&] {
-        HandOverClient client(5s);
+        HandOverClient client(test::kEventWait);
         if (!client.Connect(Socket()))
             return false;
         // As a broken or hostile writer might leave it.
@@ -206,7 +206,7 @@ TEST_F(StationStartUp, DropInFileOfAnyBytesOpensOnlyFilesThatAreThere)
 
     // A drop-in file that vanished before the message: answered, nothing opens.
     EXPECT_TRUE(test::WhileServing([&] {
-        HandOverClient client(5s);
+        HandOverClient client(test::kEventWait);
         return client.Connect(Socket()) && client.Send(kMsgOpenDroppedFiles);
     }));
     test::ProcessPendingEvents();
@@ -218,7 +218,7 @@ TEST_F(StationStartUp, CloseMessageFromOutsideClosesTheFrame)
     auto app = MakeApp();
     ASSERT_TRUE(app->InitInstance());
     EXPECT_TRUE(test::WhileServing([&] {
-        HandOverClient client(5s);
+        HandOverClient client(test::kEventWait);
         return client.Connect(Socket()) && client.Send(kMsgClose);
     }));
     EXPECT_TRUE(test::ServeUntil([&] { return !app->MainFrame()->isVisible(); }));
@@ -284,11 +284,11 @@ TEST_F(StationStartUpRemote, ClientAndBothThreadsRunAndEndBeforeTheFrame)
     // The serial thread runs what is posted to it.
     std::promise<void> ran;
     boost::asio::post(app->GetSerialConnectionManager()->Context(), [&] { ran.set_value(); });
-    EXPECT_EQ(ran.get_future().wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(ran.get_future().wait_for(test::kEventWait), std::future_status::ready);
 
     app->GetRemoteServerClient()->InitializeWebsocket();
-    EXPECT_TRUE(first.WaitForRequests(1, 10s));
-    EXPECT_TRUE(second.WaitForRequests(1, 10s));
+    EXPECT_TRUE(first.WaitForRequests(1, test::kEventWait));
+    EXPECT_TRUE(second.WaitForRequests(1, test::kEventWait));
 
     std::weak_ptr<HttpClientManager> http = app->GetHttpClientManager();
     std::weak_ptr<SerialConnectionManager> serial = app->GetSerialConnectionManager();

@@ -29,6 +29,10 @@ using test::WhileServing;
 
 using namespace std::chrono_literals;
 
+// A socket's wait in ms: every exchange here ends by the listener's doing, so
+// a passing run never waits for all of it.
+constexpr int kSocketWait = static_cast<int>(std::chrono::milliseconds(test::kEventWait).count());
+
 // What a peer sees of one connection: the answer, and whether the listener
 // ended the connection.
 struct Exchange {
@@ -41,17 +45,17 @@ Exchange RawExchange(const std::filesystem::path& path, const std::string& bytes
     QLocalSocket socket;
     socket.connectToServer(QString::fromStdString(path.string()));
     Exchange exchange;
-    if (!socket.waitForConnected(5000))
+    if (!socket.waitForConnected(kSocketWait))
         return exchange;
     if (!bytes.empty()) {
         socket.write(bytes.data(), static_cast<qint64>(bytes.size()));
-        socket.waitForBytesWritten(5000);
+        socket.waitForBytesWritten(kSocketWait);
     }
     if (close_after) {
         socket.disconnectFromServer();
         return exchange;
     }
-    while (socket.state() == QLocalSocket::ConnectedState && socket.waitForReadyRead(5000))
+    while (socket.state() == QLocalSocket::ConnectedState && socket.waitForReadyRead(kSocketWait))
         exchange.answer += socket.readAll().toStdString();
     exchange.answer += socket.readAll().toStdString();
     exchange.closed_by_listener = socket.state() != QLocalSocket::ConnectedState;
@@ -109,7 +113,8 @@ TEST_F(HandOverTest, ListenerTakesTheTwoRequestsAndDropsEverythingElse)
         messages_.clear();
         const Exchange exchange = WhileServing([&] { return RawExchange(socket_, c.bytes, c.close_after); });
         // A connection that just ends is seen by the listener after the peer is done.
-        ServeUntil([&] { return raised_ >= c.raised && messages_.size() >= (c.message ? 1u : 0u); }, 10s);
+        ServeUntil([&] { return raised_ >= c.raised && messages_.size() >= (c.message ? 1u : 0u); });
+        // Nothing more comes (a slow machine makes this weaker, never wrong).
         ServeUntil([] { return false; }, 20ms);
 
         EXPECT_EQ(raised_, c.raised) << c.what;
@@ -126,7 +131,7 @@ TEST_F(HandOverTest, ClientHandsOverWithAndWithoutAFile)
 {
     StartListener();
     const bool sent = WhileServing([&] {
-        HandOverClient client(5s);
+        HandOverClient client(test::kEventWait);
         return client.Connect(socket_) && client.Send(kMsgOpenDroppedFiles);
     });
     EXPECT_TRUE(sent);
@@ -134,11 +139,11 @@ TEST_F(HandOverTest, ClientHandsOverWithAndWithoutAFile)
     EXPECT_EQ(raised_, 1);
 
     const bool connected = WhileServing([&] {
-        HandOverClient client(5s);
+        HandOverClient client(test::kEventWait);
         return client.Connect(socket_);  // and disconnects as it goes
     });
     EXPECT_TRUE(connected);
-    EXPECT_TRUE(ServeUntil([&] { return raised_ == 2; }, 5s));
+    EXPECT_TRUE(ServeUntil([&] { return raised_ == 2; }));
     EXPECT_EQ(messages_.size(), 1u);
 }
 
@@ -148,7 +153,7 @@ TEST_F(HandOverTest, ConnectionThatSaysNothingIsDroppedAfterTheWait)
     const bool dropped = WhileServing([&] {
         QLocalSocket socket;
         socket.connectToServer(QString::fromStdString(socket_.string()));
-        return socket.waitForConnected(5000) && socket.waitForDisconnected(5000);
+        return socket.waitForConnected(kSocketWait) && socket.waitForDisconnected(kSocketWait);
     });
     EXPECT_TRUE(dropped);
     EXPECT_EQ(raised_, 0);
@@ -172,7 +177,7 @@ TEST_F(HandOverTest, ClientGivesUpOnAListenerThatNeverAnswers)
 
 TEST_F(HandOverTest, NobodyListening)
 {
-    HandOverClient client(5s);
+    HandOverClient client(test::kEventWait);
     EXPECT_FALSE(client.Connect(socket_));
     EXPECT_FALSE(client.Connect({}));
     EXPECT_FALSE(client.Send(kMsgOpenDroppedFiles));

@@ -150,15 +150,19 @@ class ProgramProcess : public test::UiTest {
 protected:
     // Waits until the first instance of `home` takes hand-overs (each probe is
     // a hand-over without a file, which only brings its frame up).
-    static bool Listening(const Home& home, Program& program)
+    static ::testing::AssertionResult Listening(const Home& home, Program& program)
     {
         const auto until = Clock::now() + kDeadline;
-        while (program.Running() && Clock::now() < until) {
+        while (program.Running()) {
             if (HandOverClient(1s).Connect(home.Socket()))
-                return true;
+                return ::testing::AssertionSuccess();
+            if (Clock::now() > until)
+                return ::testing::AssertionFailure() << "still not listening after " << kDeadline.count() << " s";
             std::this_thread::sleep_for(20ms);
         }
-        return false;
+        const std::optional<int> code = program.Wait();
+        return ::testing::AssertionFailure() << "ended before it listened, exit code "
+                                             << (code ? std::to_string(*code) : "?");
     }
 
     // Waits until `done` holds while the program runs.
@@ -176,7 +180,7 @@ protected:
 
     static bool SendClose(const Home& home)
     {
-        HandOverClient client(10s);
+        HandOverClient client(kDeadline);
         return client.Connect(home.Socket()) && client.Send(kMsgClose);
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/ui/qt_application.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -10,7 +12,7 @@ namespace ovra::test {
 
 // Handles this thread's events until `done`, for at most `time`.
 template <class Done>
-bool ServeUntil(Done done, std::chrono::milliseconds time = std::chrono::seconds(10))
+bool ServeUntil(Done done, std::chrono::milliseconds time = kEventWait)
 {
     QElapsedTimer timer;
     timer.start();
@@ -28,8 +30,7 @@ template <class Work>
 auto WhileServing(Work work)
 {
     auto future = std::async(std::launch::async, std::move(work));
-    ServeUntil([&] { return future.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; },
-               std::chrono::seconds(60));
+    ServeUntil([&] { return future.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; });
     return future.get();
 }
 

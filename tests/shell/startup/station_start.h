@@ -70,7 +70,7 @@ protected:
         services.make_http_manager = [] { return std::make_shared<HttpClientManager>(QuickTimeouts()); };
         services.instance_name = "ovradnclt";
         services.runtime_folder = run_;
-        services.hand_over_wait = std::chrono::seconds(5);
+        services.hand_over_wait = kEventWait;
         return services;
     }
 

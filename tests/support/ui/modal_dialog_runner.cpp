@@ -160,7 +160,7 @@ bool ScriptedModalDialogs::eventFilter(QObject* watched, QEvent* event)
         scripts_.pop_front();
     }
     // Without a script the driver rejects it at once (and fails the test).
-    auto* driver = new DialogDriver(*dialog, std::move(steps), std::chrono::seconds(20));
+    auto* driver = new DialogDriver(*dialog, std::move(steps), kEventWait);
     connect(dialog, &QDialog::finished, driver, &QObject::deleteLater);
     connect(dialog, &QObject::destroyed, driver, &QObject::deleteLater);
     driver->setParent(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/ui/qt_application.h"
+
 #include <QObject>
 #include <QString>
 
@@ -34,7 +36,7 @@ using DialogStep = std::function<void(QDialog&)>;
 //   EXPECT_EQ(result, QDialog::Accepted);
 //   EXPECT_EQ(boxes.Texts().size(), 1u);
 int RunModal(QDialog& dialog, std::vector<DialogStep> steps,
-             std::chrono::milliseconds deadline = std::chrono::seconds(20));
+             std::chrono::milliseconds deadline = kEventWait);
 
 // Drives the modal dialogs that the code under test opens itself with
 // exec(): the n-th modal dialog shown gets the n-th script, run as RunModal

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+
 class QApplication;
 
 namespace ovra::test {
@@ -27,5 +30,13 @@ protected:
 // Handles the events queued so far (posted events, zero timers, deferred
 // deletes), without waiting for new ones.
 void ProcessPendingEvents();
+
+// How long a test waits for an event before it fails: a loaded machine runs
+// a sanitized build slowly, and a passing test never waits for all of it.
+inline constexpr std::chrono::seconds kEventWait{60};
+
+// Handles events (deferred deletes too) until `done` holds; false when it
+// still does not at `deadline`.
+bool ProcessEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = kEventWait);
 
 }  // namespace ovra::test

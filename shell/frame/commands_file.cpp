@@ -101,7 +101,8 @@ void CMainFrame::RegisterFileCommands()
                                      std::pair{command_id::kFilePrintPreview, PrintCommand::kPreview}}) {
         commands_->On(
             id,
-            [active, printer, command] {
+            // Bound by name: clang 14 cannot capture a structured binding.
+            [active, printer, command = command] {
                 if (CChildFrame* frame = active(); frame != nullptr && frame->GetEditView() != nullptr)
                     RunPrintCommand(*frame->GetEditView(), printer(), command);
             },

@@ -116,11 +116,15 @@ void MonitoringListFile(std::string_view bytes)
     Require(MonitoringListItemsFromText(SettingsTextFromFileBytes(files.list)) == items);
 }
 
-// "mgpos.json": what is read is written back and read again unchanged.
-void ShopFloorLayoutFile(std::string_view text)
+// "mgpos.json": what is read is written back and read again unchanged. The
+// file written holds all 128 places whatever was read, so only inputs with
+// bit 0 of the detail pay for it.
+void ShopFloorLayoutFile(std::string_view text, std::uint8_t detail)
 {
     const ShopFloorLayout layout = ParseShopFloorLayout(text);
     Require(layout.multiplier >= kSmallestIconScale && layout.multiplier <= kLargestIconScale);
+    if (!(detail & 1))
+        return;
     const StringResult written = DumpJson(ShopFloorLayoutToJson(layout));
     Require(written.error == 0);
     const ShopFloorLayout again = ParseShopFloorLayout(written.text);
@@ -145,6 +149,14 @@ void ShiftStartFile(std::string_view text, bool current)
 
 }  // namespace
 
+// The JSON values and the registry's look-ups allocate many small blocks that
+// come and go. Under the default quarantine of 256 MB each lands on fresh
+// pages; 16 MB still holds what the last few inputs freed, at twice the rate.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=16";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 2)
@@ -158,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 1: ResetLog(text, data[1]); break;
     case 2: Lookup(text, data[1]); break;
     case 3: MonitoringListFile(text); break;
-    case 4: ShopFloorLayoutFile(text); break;
+    case 4: ShopFloorLayoutFile(text, data[1]); break;
     case 5: ShiftStartFile(text, true); break;
     default: ShiftStartFile(text, false); break;
     }

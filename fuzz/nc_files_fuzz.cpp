@@ -3,7 +3,9 @@
 // program, the batch clean-ups of a folder and Smart Compare's report of two
 // files.
 //
-// Input: the first byte picks the reader (modulo 4), the second its details
+// Input: the first byte picks the reader (modulo 8: 0 the download, which
+// costs some ten file operations a program, 2 and 6 the batch, 3 and 7 the
+// compare, the others the part number), the second its details
 // (the bits each reader names below), the rest is the program. The readers
 // that work on files get them in one folder under /dev/shm, made once: the
 // fixed sub-programs are written there at start, the input's own file only
@@ -307,11 +309,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2 || size - 2 > kMaxProgram)
         return 0;
     const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
-    switch (data[0] % 4) {
+    switch (data[0] % 8) {
     case 0: Download(text, data[1]); break;
-    case 1: PartNumber(text, data[1]); break;
-    case 2: Batch(text, data[1]); break;
-    default: Compare(text, data[1]); break;
+    case 2:
+    case 6: Batch(text, data[1]); break;
+    case 3:
+    case 7: Compare(text, data[1]); break;
+    default: PartNumber(text, data[1]); break;
     }
     return 0;
 }

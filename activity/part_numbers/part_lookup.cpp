@@ -128,8 +128,16 @@ bool ReadPartNumberFromProgram(CycleStandard& standard, const std::filesystem::p
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    if (format == 0)
-        format = DetectTransferFormat(path);
+    return ReadPartNumberFromProgram(standard, in, configuration, format);
+}
+
+bool ReadPartNumberFromProgram(CycleStandard& standard, std::istream& in, const MachineConfiguration& configuration,
+                               TransferFormat format)
+{
+    if (format == 0) {
+        format = DetectTransferFormat(in);
+        RewindStream(in);
+    }
     if (IsMazatrolFormat(format))
         return ReadStructuredPartNumber(standard, in, configuration, format);
     return ReadTextPartNumber(standard, in, configuration);

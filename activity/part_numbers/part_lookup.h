@@ -4,6 +4,7 @@
 #include "machines/production/cycle_standard.h"
 
 #include <filesystem>
+#include <istream>
 
 namespace ovra {
 
@@ -24,5 +25,8 @@ bool LookUp(CycleStandard& standard, const MachineConfiguration& configuration);
 // none is found; an unreadable file changes nothing.
 bool ReadPartNumberFromProgram(CycleStandard& standard, const std::filesystem::path& path,
                                const MachineConfiguration& configuration, TransferFormat format);
+// The same from the program's bytes in a seekable stream, read from its start.
+bool ReadPartNumberFromProgram(CycleStandard& standard, std::istream& in, const MachineConfiguration& configuration,
+                               TransferFormat format);
 
 }  // namespace ovra

@@ -64,8 +64,13 @@ ShiftStartRow MakeShiftStartRow(std::string name, const ShiftStartTexts& texts)
 
 ShiftStartTexts ReadCurrentShiftStart(const std::filesystem::path& file)
 {
-    ShiftStartTexts texts;
     std::ifstream in(file, std::ios::binary);
+    return ReadCurrentShiftStart(in);
+}
+
+ShiftStartTexts ReadCurrentShiftStart(std::istream& in)
+{
+    ShiftStartTexts texts;
     std::string line;
     bool first = true;
     while (std::getline(in, line)) {
@@ -93,8 +98,13 @@ ShiftStartTexts ReadCurrentShiftStart(const std::filesystem::path& file)
 
 ShiftStartTexts ReadPreviousShiftStart(const std::filesystem::path& file)
 {
-    ShiftStartTexts texts;
     std::ifstream in(file, std::ios::binary);
+    return ReadPreviousShiftStart(in);
+}
+
+ShiftStartTexts ReadPreviousShiftStart(std::istream& in)
+{
+    ShiftStartTexts texts;
     std::string line;
     if (!ReadLineAnyEnding(in, line)) {
         return texts;
@@ -120,12 +130,17 @@ std::string CurrentShiftFileName(const MachineSpecifier& machine)
 std::vector<MachineSpecifier> ReadShiftStartMachines(const std::filesystem::path& monitoring_list,
                                                      MachineRegistry& registry)
 {
-    std::vector<MachineSpecifier> machines;
     const std::optional<std::string> text = ReadServerFileText(monitoring_list);
     if (!text) {
-        return machines;
+        return {};
     }
-    for (const std::string& line : SplitTextLines(*text)) {
+    return ShiftStartMachinesFromText(*text, registry);
+}
+
+std::vector<MachineSpecifier> ShiftStartMachinesFromText(std::string_view text, MachineRegistry& registry)
+{
+    std::vector<MachineSpecifier> machines;
+    for (const std::string& line : SplitTextLines(text)) {
         const MonitoringListEntry entry = SplitMonitoringListLine(line, registry);
         const MachineSpecifier machine = MachineSpecifier::FromPacked(entry.machine);
         if (entry.kind == MonitoringListEntry::Kind::kMachine && machine.IsValid()) {

@@ -5,6 +5,7 @@
 #include "monitoring/shift_files/monitoring_file_key.h"
 
 #include <filesystem>
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,12 +65,14 @@ ShiftStartRow MakeShiftStartRow(std::string name, const ShiftStartTexts& texts);
 // without a comma is the date alone; a "_CON" line without one gives no cycle
 // start.
 ShiftStartTexts ReadCurrentShiftStart(const std::filesystem::path& file);
+ShiftStartTexts ReadCurrentShiftStart(std::istream& in);
 
 // A ".MON" shift file, lines ending at LF, CR, CR LF or LF CR. The first line
 // gives the shift start only; a later line holding "_CON" gives the cycle
 // start and ends the reading. The date stays the default: the file's name
 // holds it.
 ShiftStartTexts ReadPreviousShiftStart(const std::filesystem::path& file);
+ShiftStartTexts ReadPreviousShiftStart(std::istream& in);
 
 // "MonitorData{:x}{}.SYS_": the current-shift file name of a machine.
 std::string CurrentShiftFileName(const MachineSpecifier& machine);
@@ -80,6 +83,8 @@ std::string CurrentShiftFileName(const MachineSpecifier& machine);
 // such a machine lies on that server. A missing file gives none.
 std::vector<MachineSpecifier> ReadShiftStartMachines(const std::filesystem::path& monitoring_list,
                                                      MachineRegistry& registry);
+// The same from the list's text (ServerFileText of its bytes).
+std::vector<MachineSpecifier> ShiftStartMachinesFromText(std::string_view text, MachineRegistry& registry);
 
 // The current-shift file of `machine`: its name in the "_TMP" folder of the
 // machine's server (the program's own "_TMP" when that server names no

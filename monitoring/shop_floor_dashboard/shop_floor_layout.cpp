@@ -114,7 +114,12 @@ ShopFloorLayout ReadShopFloorLayout(const std::filesystem::path& file)
     if (!text) {
         return ShopFloorLayoutFromJson(JsonValue::Null());
     }
-    JsonParseResult parsed = ParseJson(*text, JsonDepthLimit{512, 0});
+    return ParseShopFloorLayout(*text);
+}
+
+ShopFloorLayout ParseShopFloorLayout(std::string_view text)
+{
+    JsonParseResult parsed = ParseJson(text, JsonDepthLimit{512, 0});
     if (parsed.error != 0 || !parsed.value.IsObject()) {
         return ShopFloorLayoutFromJson(JsonValue::Null());
     }

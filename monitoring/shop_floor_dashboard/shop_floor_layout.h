@@ -56,6 +56,8 @@ JsonValue ShopFloorLayoutToJson(const ShopFloorLayout& layout);
 // "mgpos.json": a file that is missing, unreadable, not JSON, nested past 512
 // levels or not an object reads as an empty object.
 ShopFloorLayout ReadShopFloorLayout(const std::filesystem::path& file);
+// The same from the file's text.
+ShopFloorLayout ParseShopFloorLayout(std::string_view text);
 // Creates or empties the file and writes the compact JSON text. Returns
 // false when the file cannot be written (the window reports nothing).
 bool WriteShopFloorLayout(const std::filesystem::path& file, const ShopFloorLayout& layout);

@@ -46,13 +46,18 @@ MonitoringListFiles FormatMonitoringListFiles(const std::vector<std::u16string>&
 
 std::vector<std::u16string> ReadMonitoringListItems(const std::filesystem::path& setup_folder)
 {
-    std::vector<std::u16string> items;
     const std::optional<std::string> text = ReadSettingsFile(setup_folder, kMonitoringListFileName);
     if (!text) {
-        return items;
+        return {};
     }
+    return MonitoringListItemsFromText(*text);
+}
+
+std::vector<std::u16string> MonitoringListItemsFromText(std::string_view text)
+{
+    std::vector<std::u16string> items;
     std::unordered_set<std::u16string> seen;
-    std::string_view rest = *text;
+    std::string_view rest = text;
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');
         std::string_view line = rest.substr(0, end);

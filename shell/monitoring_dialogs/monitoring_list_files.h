@@ -33,6 +33,8 @@ MonitoringListFiles FormatMonitoringListFiles(const std::vector<std::u16string>&
 // before their first ',' (the group and channel are found again on saving),
 // titles whole; empty lines and repeats (ignoring case) left out.
 std::vector<std::u16string> ReadMonitoringListItems(const std::filesystem::path& setup_folder);
+// The same from the file's text as ReadSettingsFile gives it.
+std::vector<std::u16string> MonitoringListItemsFromText(std::string_view text);
 
 // Writes both files into `setup_folder`, each through a temporary file that
 // is renamed into place, so a file that cannot be written stays as it was.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 #include <string_view>
 #include <string>
 
@@ -330,6 +331,30 @@ TEST(ReadPartNumberFromProgram, StructuredProgramsGiveNameOrWorkNumber)
         EXPECT_EQ(ReadPartNumberFromProgram(standard, program, configuration, 2), c.part.has_value());
         EXPECT_EQ(standard.part_number, c.part.value_or("")) << c.program_name << c.work_number;
         EXPECT_EQ(standard.source, c.part ? CycleStandardSource::User : CycleStandardSource::Sql);
+    }
+}
+
+// The stream reader detects the format from the bytes and reads them again
+// from their start, as the path reader does from the file.
+TEST(ReadPartNumberFromProgram, StreamsAreDetectedAndReadFromTheirStart)
+{
+    MachineConfiguration configuration;
+    configuration.dnc.digit_cm = 7;
+    configuration.monitoring.part_program_command = "(PART ";
+    struct Case {
+        std::string bytes;
+        std::string part;
+    };
+    const Case cases[] = {
+        {MazatrolModel7File(), "OK"},
+        {"(PART P-1)\nM30\n", "P-1"},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.bytes);
+        in.seekg(5);  // a stream already read from is rewound
+        CycleStandard standard;
+        EXPECT_TRUE(ReadPartNumberFromProgram(standard, in, configuration, 0)) << c.part;
+        EXPECT_EQ(standard.part_number, c.part);
     }
 }
 

@@ -72,7 +72,7 @@ void CMonDispDetailedTimeline::RowsLoaded(const Loaded& loaded)
             if (!row.histories[k]) {
                 kept[k].reset();
             } else if (!kept[k] || kept[k]->revision != row.history_revisions[k]) {
-                SlotStates& slot = kept[k].emplace();
+                DetailedTimelineSlotStates& slot = kept[k].emplace();
                 slot.revision = row.history_revisions[k];
                 AddMachineStatesToLegend(slot.states, Services().machines->GetMachine(SlotMachine(index)),
                                          row.histories[k].get(), now);

@@ -1,10 +1,23 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
+
 #include "monitoring/charts/state_legend.h"
 #include "monitoring/shift_dashboards/shift_dashboard_columns.h"
 #include "monitoring/shift_dashboards/shift_dashboard_wnd.h"
 
 namespace ovra {
+
+// The states one slot history of a Detailed Timeline row shows, and the
+// revision of the history they were worked out from. Declared outside the
+// window class: a nested class with member initialisers is not default
+// constructible (for std::optional::emplace) inside its enclosing class.
+struct DetailedTimelineSlotStates {
+    std::uint64_t revision = 0;
+    StateLegend states;
+};
 
 // The Detailed Timeline Dashboard: per listed machine the cell row of the
 // detailed graph dashboard without its pie, and below it one state strip for
@@ -42,11 +55,8 @@ private:
     // Each slot history's states, worked out when the history is made anew
     // (its revision), not at every paint and layout: each is a pass over
     // the whole history.
-    struct SlotStates {
-        std::uint64_t revision = 0;
-        StateLegend states;
-    };
-    std::array<std::array<std::optional<SlotStates>, kShiftSlots>, MachineSpecifier::kMachinesPerServer> row_states_;
+    std::array<std::array<std::optional<DetailedTimelineSlotStates>, kShiftSlots>, MachineSpecifier::kMachinesPerServer>
+        row_states_;
 };
 
 }  // namespace ovra

@@ -197,3 +197,17 @@ framed() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
 
 window_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 window_gone() { ! window_viewable "$1"; }
+
+# --- the loopback fake server ---
+
+# start_fake_server: the fake OvraDNC server on the shop fixture, on a free
+# port; its requests are logged in server.log, its port lands in SERVER_PORT.
+start_fake_server() {
+  : "${FAKE_OVRADNC_SERVER:?names the fake server}" "${FAKE_SERVER_FIXTURES:?names its fixtures}"
+  "$FAKE_OVRADNC_SERVER" "$FAKE_SERVER_FIXTURES/shop.json" 0 >"$WORK/server.log" 2>&1 &
+  started $!
+  wait_until "the fake server" server_listens || fail "the fake server did not start"
+  SERVER_PORT="$(sed -n 's|^serving .* on http://[^:]*:\([0-9]*\).*|\1|p' "$WORK/server.log" | head -n 1)"
+  [ -n "$SERVER_PORT" ] || fail "no port in: $(head -n 1 "$WORK/server.log")"
+}
+server_listens() { grep -q '^serving .* on http://' "$WORK/server.log"; }

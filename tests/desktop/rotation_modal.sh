@@ -5,17 +5,11 @@
 # waits and no dashboard comes up over it, so the next click lands on the
 # dialog; once it closes the rotation goes on.
 source "$(dirname "$0")/desktop.sh"
-: "${FAKE_OVRADNC_SERVER:?}" "${FAKE_SERVER_FIXTURES:?}"
 start_desktop
 
-"$FAKE_OVRADNC_SERVER" "$FAKE_SERVER_FIXTURES/shop.json" 0 >"$WORK/server.log" 2>&1 &
-started $!
-server_listens() { grep -q '^serving .* on http://' "$WORK/server.log"; }
-wait_until "the fake server" server_listens || fail "the fake server did not start"
-port="$(sed -n 's|^serving .* on http://[^:]*:\([0-9]*\).*|\1|p' "$WORK/server.log" | head -n 1)"
-[ -n "$port" ] || fail "no port in: $(head -n 1 "$WORK/server.log")"
+start_fake_server
 mkdir -p "$WORK/server-install" "$STATION/_SETUP"
-printf '{"remote": [{"address": "127.0.0.1", "path": "%s", "port": %s}]}\n' "$WORK/server-install" "$port" \
+printf '{"remote": [{"address": "127.0.0.1", "path": "%s", "port": %s}]}\n' "$WORK/server-install" "$SERVER_PORT" \
   >"$STATION/_SETUP/ovraconf.json"
 printf '{"rotation": {"timeout": [10, 0, 0, 0, 10]}}\n' >"$STATION/_SETUP/Dashboard.json"
 

@@ -4,15 +4,10 @@
 # station takes it at once: it logs in to the server and the Machines menu
 # appears; the dialog opened again shows what was saved.
 source "$(dirname "$0")/desktop.sh"
-: "${FAKE_OVRADNC_SERVER:?}" "${FAKE_SERVER_FIXTURES:?}"
 start_desktop
 
-"$FAKE_OVRADNC_SERVER" "$FAKE_SERVER_FIXTURES/shop.json" 0 >"$WORK/server.log" 2>&1 &
-started $!
-server_listens() { grep -q '^serving .* on http://' "$WORK/server.log"; }
-wait_until "the fake server" server_listens || fail "the fake server did not start"
-port="$(sed -n 's|^serving .* on http://[^:]*:\([0-9]*\).*|\1|p' "$WORK/server.log" | head -n 1)"
-[ -n "$port" ] || fail "no port in: $(head -n 1 "$WORK/server.log")"
+start_fake_server
+port="$SERVER_PORT"
 install="$WORK/server-install"
 mkdir -p "$install"
 

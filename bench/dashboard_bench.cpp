@@ -695,12 +695,16 @@ std::unique_ptr<CMonDispGraph> OpenShopFloor()
 
 void BM_ShopFloorRepaint(benchmark::State& state)
 {
-    ScopedClockOverride clock(TheStation().clock);
+    // Every repaint a second later, as the window's blink timer paints: the
+    // pies and the legend count up to a new time each time.
+    ManualClock clock(TheStation().clock.Now());
+    ScopedClockOverride use_clock(clock);
     auto window = OpenShopFloor();
     // The client area below the menu bar: what every repaint draws.
     QWidget& canvas = window->CanvasArea();
     QImage image(canvas.size(), QImage::Format_RGB32);
     for (auto _ : state) {
+        clock.Advance(kTicksPerSecond);
         canvas.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
         benchmark::DoNotOptimize(image.constBits());
     }

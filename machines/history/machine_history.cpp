@@ -1,6 +1,7 @@
 #include "machines/history/machine_history.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <utility>
 
@@ -99,6 +100,21 @@ int CompareTime(Ticks a, Ticks b)
     return a == b ? 0 : (a < b ? -1 : 1);
 }
 
+std::uint64_t NextHistoryRevision()
+{
+    // Each thread takes numbers from a block of its own: a replayed shift file
+    // changes its history at every line, and threads replay side by side.
+    constexpr std::uint64_t kBlock = 1 << 16;
+    static std::atomic<std::uint64_t> next_block{1};
+    thread_local std::uint64_t next = 0;
+    thread_local std::uint64_t end = 0;
+    if (next == end) {
+        next = next_block.fetch_add(kBlock, std::memory_order_relaxed);
+        end = next + kBlock;
+    }
+    return next++;
+}
+
 bool MachineHistory::AddStatus(const MachineStatus& status, Ticks time, std::string_view comment)
 {
     if (statuses.empty())
@@ -135,6 +151,7 @@ bool MachineHistory::AddStatus(const MachineStatus& status, Ticks time, std::str
     if (reset_part_count_on_setup != 0 && previous.state.kind != StateKind::Setup &&
         stored.state.kind == StateKind::Setup)
         counts_since = LastChangeTime();
+    revision_.Touch();
     return true;
 }
 
@@ -192,6 +209,7 @@ bool MachineHistory::AddCycleStandard(const CycleStandard& standard, Ticks time)
     standards.push_back({EntryTime(statuses, time), standard, 0, 0});
     if (reset_part_count_on_part_change != 0 && part_changed)
         counts_since = LastChangeTime();
+    revision_.Touch();
     return true;
 }
 
@@ -200,22 +218,23 @@ bool MachineHistory::AddOverrides(const OverrideValues& values, Ticks time)
     if (values == CurrentOverrides() || RefusedAsEarlier(overrides, time))
         return false;
     overrides.push_back({EntryTime(statuses, time), values});
+    revision_.Touch();
     return true;
 }
 
 bool MachineHistory::AddOperator(std::string_view text, Ticks time)
 {
-    return AddText(operators, statuses, text, time);
+    return Touched(AddText(operators, statuses, text, time));
 }
 
 bool MachineHistory::AddOperationSequence(std::string_view text, Ticks time)
 {
-    return AddText(operation_sequences, statuses, text, time);
+    return Touched(AddText(operation_sequences, statuses, text, time));
 }
 
 bool MachineHistory::AddJobNumber(std::string_view text, Ticks time)
 {
-    return AddText(job_numbers, statuses, text, time);
+    return Touched(AddText(job_numbers, statuses, text, time));
 }
 
 void MachineHistory::AddCycleCount(std::int32_t count, Ticks time, bool open_new)
@@ -224,6 +243,7 @@ void MachineHistory::AddCycleCount(std::int32_t count, Ticks time, bool open_new
         return;
     StateRecord& last = statuses.back();
     last.count = last.count <= 0 ? count : SaturatingAdd32(last.count, count);
+    revision_.Touch();
 
     const MachineStatus current = last.status;
     if (open_new && IsProductionCycleOn(current)) {
@@ -240,6 +260,7 @@ void MachineHistory::AddPartCounts(std::int32_t rejected, std::int32_t extra)
     CycleStandardEntry& last = standards.back();
     last.rejected = SaturatingAdd32(last.rejected, rejected);
     last.extra_count = SaturatingAdd32(last.extra_count, extra);
+    revision_.Touch();
 }
 
 void MachineHistory::AddPartCounts(std::uint64_t packed)
@@ -253,6 +274,7 @@ bool MachineHistory::DropLastStatus()
     if (statuses.size() < 2)
         return false;
     statuses.pop_back();
+    revision_.Touch();
     return true;
 }
 
@@ -261,8 +283,10 @@ void MachineHistory::DropStatusesAfter(Ticks time)
     if (statuses.empty())
         return;
     const Ticks limit = std::max(time, statuses.front().time);
-    while (statuses.size() > 1 && statuses.back().time > limit)
+    while (statuses.size() > 1 && statuses.back().time > limit) {
         statuses.pop_back();
+        revision_.Touch();
+    }
 }
 
 void MachineHistory::ReplaceLastStatus(const MachineStatus& status, std::string_view comment)
@@ -276,6 +300,7 @@ void MachineHistory::ReplaceLastStatus(const MachineStatus& status, std::string_
     const std::size_t n = statuses.size();
     if (n >= 2 && statuses[n - 2].status == statuses[n - 1].status)
         statuses.pop_back();
+    revision_.Touch();
 }
 
 void MachineHistory::StartShift(Ticks time)
@@ -313,6 +338,7 @@ void MachineHistory::StartShift(Ticks time)
 
     statuses.clear();
     statuses.push_back({time, carried_status, StateRecord::kNoCount, {}});
+    revision_.Touch();
 }
 
 MachineStatus MachineHistory::StatusWithoutRecords() const
@@ -408,6 +434,7 @@ Ticks MachineHistory::LastCycleDuration(bool production_only) const
 void ClearStateRecords(MachineHistory& history)
 {
     ClearStateRecords(history.statuses);
+    history.revision_.Touch();
 }
 
 }  // namespace ovra

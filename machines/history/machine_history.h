@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ovra {
@@ -49,6 +50,9 @@ struct TextEntry {
 
 // 0 when equal, -1 when a is earlier, 1 when later.
 int CompareTime(Ticks a, Ticks b);
+
+// A number no history has had before in this process (never 0).
+std::uint64_t NextHistoryRevision();
 
 // What one machine did within the current counting period (normally a shift),
 // as six time-ordered series. The series only grow through the Add...
@@ -105,7 +109,11 @@ public:
     void AddPartCounts(std::int32_t rejected, std::int32_t extra);
     // The packed form some callers keep: rejected in the low 32 bits.
     void AddPartCounts(std::uint64_t packed);
-    void SetCarriedCounters(const CarriedCounters& counts) { carried_counts = counts; }
+    void SetCarriedCounters(const CarriedCounters& counts)
+    {
+        carried_counts = counts;
+        revision_.Touch();
+    }
     // Becomes `fresh` but keeps this history's room: the capacity of its
     // series and the buffers of its status comments. A view that reads the
     // same shift file again every second replays into one history this way;
@@ -170,12 +178,42 @@ public:
     std::int32_t PreviousCycleRate() const;
     // Time spent in each normalized status up to `until`.
     ovra::StatusDurations StatusDurations(Ticks until) const;
+    // The same for every record but the last, each up to the next record's
+    // time: with the records in time order, StatusDurations(until) for an
+    // `until` past the last record is this plus the last record's time.
+    ovra::StatusDurations ClosedStatusDurations() const;
     Ticks TimeInStatus(const MachineStatus& status, Ticks until) const;
     ShiftSummary Summarize(Ticks now, const ShiftPosition& position, const MachineStateTable& table) const;
 
+    // Changes whenever one of the operations above changes the history. A
+    // copy keeps its source's revision, so two histories of one revision hold
+    // the same series; a moved-from history takes a new one. Writes straight
+    // into the public members do not change it.
+    std::uint64_t Revision() const { return revision_.value; }
+
     friend bool operator==(const MachineHistory&, const MachineHistory&) = default;
+    friend void ClearStateRecords(MachineHistory& history);
 
 private:
+    // Never makes two histories unequal.
+    class RevisionStamp {
+    public:
+        RevisionStamp() = default;
+        RevisionStamp(const RevisionStamp&) = default;
+        RevisionStamp& operator=(const RevisionStamp&) = default;
+        RevisionStamp(RevisionStamp&& other) noexcept : value(std::exchange(other.value, NextHistoryRevision())) {}
+        RevisionStamp& operator=(RevisionStamp&& other) noexcept
+        {
+            value = std::exchange(other.value, NextHistoryRevision());
+            return *this;
+        }
+        friend bool operator==(const RevisionStamp&, const RevisionStamp&) { return true; }
+
+        void Touch() { value = NextHistoryRevision(); }
+
+        std::uint64_t value = NextHistoryRevision();
+    };
+
     // Buffers of the comments of records that ReuseAs dropped. A copy of a
     // history starts without any, and they never make two histories unequal.
     class SpareComments {
@@ -193,10 +231,18 @@ private:
     // A comment as a new record stores it, in a spare buffer when one is kept.
     std::string NewComment(std::string_view comment);
     std::int32_t CountRecordRate(std::size_t skip_latest) const;
+    // `changed`, after taking a new revision when it is true.
+    bool Touched(bool changed)
+    {
+        if (changed)
+            revision_.Touch();
+        return changed;
+    }
     // CurrentStatus with no record.
     MachineStatus StatusWithoutRecords() const;
 
     SpareComments spare_comments_;
+    RevisionStamp revision_;
 };
 
 inline MachineStatus MachineHistory::CurrentStatus() const
@@ -213,6 +259,12 @@ inline Ticks MachineHistory::LastStatusTime() const
 {
     return statuses.empty() ? 0 : statuses.back().time;
 }
+
+// MachineHistory::Summarize from the history's StatusDurations(now), its
+// CountCycles(0, now, true) and its current cycle standard, worked out by
+// the caller.
+ShiftSummary SummarizeShift(const StatusDurations& durations, const CycleCounts& counts, const CycleStandard& standard,
+                            Ticks now, const ShiftPosition& position, const MachineStateTable& table);
 
 // Empties a history's status series, as a view does before it reads a file
 // into a fresh history.

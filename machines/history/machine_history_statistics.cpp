@@ -32,35 +32,57 @@ double IdealTicksPerCount(const CycleStandard& standard)
     return static_cast<double>(standard.loading) + static_cast<double>(kTicksPerSecond) * static_cast<double>(seconds);
 }
 
+// Sums time per normalized status. A shift holds thousands of records of a
+// few statuses, mostly two in turn (cycle on, cycle off): the totals of the
+// last two statuses met, by their status as recorded, are kept at hand, so
+// most records cost neither the normalising nor a search of the map.
+class StatusTotaller {
+public:
+    explicit StatusTotaller(StatusDurations& durations) : durations_(durations) {}
+
+    void Add(const MachineStatus& status, Ticks from, Ticks to)
+    {
+        Ticks& total = TotalOf(status);
+        total = SaturatingAddTicks(total, std::max<Ticks>(0, TicksBetween(from, to)));
+    }
+
+private:
+    Ticks& TotalOf(const MachineStatus& status)
+    {
+        if (recent_[0].second == nullptr || recent_[0].first != status) {
+            if (recent_[1].second == nullptr || recent_[1].first != status)
+                recent_[1] = {status, &durations_[NormalizedStatus(status)]};
+            std::swap(recent_[0], recent_[1]);
+        }
+        return *recent_[0].second;
+    }
+
+    StatusDurations& durations_;
+    std::array<std::pair<MachineStatus, Ticks*>, 2> recent_{};
+};
+
 }  // namespace
 
 StatusDurations MachineHistory::StatusDurations(Ticks until) const
 {
     ovra::StatusDurations durations;
-    // A shift holds thousands of records of a few statuses, mostly two in
-    // turn (cycle on, cycle off): the totals of the last two statuses met,
-    // by their status as recorded, are kept at hand, so most records cost
-    // neither the normalising nor a search of the map.
-    std::array<std::pair<MachineStatus, Ticks*>, 2> recent{};
-    const auto total_of = [&](const MachineStatus& status) -> Ticks& {
-        if (recent[0].second == nullptr || recent[0].first != status) {
-            if (recent[1].second == nullptr || recent[1].first != status)
-                recent[1] = {status, &durations[NormalizedStatus(status)]};
-            std::swap(recent[0], recent[1]);
-        }
-        return *recent[0].second;
-    };
-    const auto add = [&](const MachineStatus& status, Ticks from, Ticks to) {
-        Ticks& total = total_of(status);
-        total = SaturatingAddTicks(total, std::max<Ticks>(0, TicksBetween(from, to)));
-    };
+    StatusTotaller totals(durations);
     for (std::size_t i = 0; i + 1 < statuses.size(); ++i) {
         const Ticks next = statuses[i + 1].time;
-        add(statuses[i].status, statuses[i].time, std::min(next, until));
+        totals.Add(statuses[i].status, statuses[i].time, std::min(next, until));
         if (next >= until)
             return durations;
     }
-    add(CurrentStatus(), statuses.empty() ? 0 : statuses.back().time, until);
+    totals.Add(CurrentStatus(), statuses.empty() ? 0 : statuses.back().time, until);
+    return durations;
+}
+
+StatusDurations MachineHistory::ClosedStatusDurations() const
+{
+    ovra::StatusDurations durations;
+    StatusTotaller totals(durations);
+    for (std::size_t i = 0; i + 1 < statuses.size(); ++i)
+        totals.Add(statuses[i].status, statuses[i].time, statuses[i + 1].time);
     return durations;
 }
 
@@ -73,10 +95,17 @@ Ticks MachineHistory::TimeInStatus(const MachineStatus& status, Ticks until) con
 
 ShiftSummary MachineHistory::Summarize(Ticks now, const ShiftPosition& position, const MachineStateTable& table) const
 {
+    return SummarizeShift(StatusDurations(now), CountCycles(0, now, true), CurrentCycleStandard(), now, position,
+                          table);
+}
+
+ShiftSummary SummarizeShift(const StatusDurations& durations, const CycleCounts& counts, const CycleStandard& standard,
+                            Ticks now, const ShiftPosition& position, const MachineStateTable& table)
+{
     double planned = 0;
     double unplanned = 0;
     double cycle_on = 0;
-    for (const auto& [status, ticks] : StatusDurations(now)) {
+    for (const auto& [status, ticks] : durations) {
         if (status.state.kind != StateKind::Production) {
             const StateDefinition& definition = table.DefinitionForId(status.state, status.cycle);
             ((definition.flags & StateDefinition::kPlanned) != 0 ? planned : unplanned) += static_cast<double>(ticks);
@@ -85,7 +114,6 @@ ShiftSummary MachineHistory::Summarize(Ticks now, const ShiftPosition& position,
             cycle_on += static_cast<double>(ticks);
     }
 
-    const CycleCounts counts = CountCycles(0, now, true);
     const double parts = static_cast<double>(counts.TotalParts());
 
     const double fraction = position.ElapsedFraction(now).value_or(1.0);
@@ -96,7 +124,7 @@ ShiftSummary MachineHistory::Summarize(Ticks now, const ShiftPosition& position,
 
     ShiftSummary summary;
     summary.availability = Ratio(run, planned_production);
-    summary.performance = Ratio(IdealTicksPerCount(CurrentCycleStandard()) * parts, run);
+    summary.performance = Ratio(IdealTicksPerCount(standard) * parts, run);
     summary.quality = parts == 0 ? 1.0 : static_cast<double>(counts.good_parts) / parts;
     summary.cycle_utilisation = Ratio(cycle_on, planned_production);
     return summary;

@@ -11,12 +11,10 @@ namespace {
 
 enum class LegendRule { kFirstColor, kEveryPair };
 
-void AddStatesOf(StateLegend& legend, const MachineStateTable& table, const MachineHistory& source, Ticks now,
-                 LegendRule rule)
+void AddDurationsOf(StateLegend& legend, const MachineStateTable& table, const StatusDurations& durations,
+                    LegendRule rule)
 {
-    if (source.statuses.empty())
-        return;  // no data: StatusDurations would count the current status from the epoch
-    for (const auto& [status, ticks] : source.StatusDurations(now)) {
+    for (const auto& [status, ticks] : durations) {
         if (ticks == 0)
             continue;
         const StateDefinition& definition = table.DefinitionFor(status);
@@ -25,6 +23,14 @@ void AddStatesOf(StateLegend& legend, const MachineStateTable& table, const Mach
         else
             legend.Add(definition.name, definition.color);
     }
+}
+
+void AddStatesOf(StateLegend& legend, const MachineStateTable& table, const MachineHistory& source, Ticks now,
+                 LegendRule rule)
+{
+    if (source.statuses.empty())
+        return;  // no data: StatusDurations would count the current status from the epoch
+    AddDurationsOf(legend, table, source.StatusDurations(now), rule);
 }
 
 void AddStates(StateLegend& legend, MachineEntry& machine, const MachineHistory* history, Ticks now, LegendRule rule)
@@ -70,6 +76,13 @@ void AddMachineStatesToLegend(StateLegend& legend, const MachineStateTable& tabl
                               Ticks now)
 {
     AddStatesOf(legend, table, history, now, LegendRule::kEveryPair);
+}
+
+void AddMachineStatesToLegend(StateLegend& legend, const MachineStateTable& table, const MachineHistory& history,
+                              const StatusDurations& durations)
+{
+    if (!history.statuses.empty())
+        AddDurationsOf(legend, table, durations, LegendRule::kEveryPair);
 }
 
 void CollectLegendFromHistories(const std::map<MachineSpecifier, MachineHistory>& histories, StateLegend& legend,

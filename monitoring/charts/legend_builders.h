@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/time_ticks.h"
+#include "machines/history/history_statistics.h"
 #include "monitoring/charts/history_map.h"
 #include "monitoring/charts/state_legend.h"
 
@@ -42,6 +43,10 @@ void AddMachineStatesToLegend(StateLegend& legend, MachineEntry& machine, const 
 // The same from a state table the caller holds: no lock.
 void AddMachineStatesToLegend(StateLegend& legend, const MachineStateTable& table, const MachineHistory& history,
                               Ticks now);
+// The same with the history's time per status worked out by the caller (a
+// HistoryTotalsCache keeps it between paints).
+void AddMachineStatesToLegend(StateLegend& legend, const MachineStateTable& table, const MachineHistory& history,
+                              const StatusDurations& durations);
 // The same for every machine of the map, in specifier order, each looked up
 // as BuildStateLegend looks it up.
 void CollectLegendFromHistories(const std::map<MachineSpecifier, MachineHistory>& histories, StateLegend& legend,

@@ -1,5 +1,6 @@
 #include "monitoring/charts/state_pie.h"
 
+#include "machines/history/history_totals_cache.h"
 #include "machines/history/machine_history.h"
 #include "machines/registry/locked_machine.h"
 #include "machines/states/machine_state_table.h"
@@ -58,6 +59,15 @@ ChartPlan PlanStatePie(Rect& rect, const MachineHistory& history, const MachineS
                        const StatePieOptions& options, const ShiftPosition& position, bool hollow, bool blink_phase,
                        Ticks until, ColorRef graph_background)
 {
+    HistoryTotalsCache totals;
+    return PlanStatePie(rect, history, totals, table, options, position, hollow, blink_phase, until,
+                        graph_background);
+}
+
+ChartPlan PlanStatePie(Rect& rect, const MachineHistory& history, HistoryTotalsCache& totals,
+                       const MachineStateTable& table, const StatePieOptions& options, const ShiftPosition& position,
+                       bool hollow, bool blink_phase, Ticks until, ColorRef graph_background)
+{
     const Rect square = PieSquare(rect);
     rect = square;
     ChartPlan plan;
@@ -74,9 +84,8 @@ ChartPlan PlanStatePie(Rect& rect, const MachineHistory& history, const MachineS
     // StatusDurations counts its current status from the epoch. Durations
     // saturate at the tick range each; their total may pass it, so it is
     // summed in doubles (only its ratios matter).
-    StatusDurations durations;
-    if (!history.statuses.empty())
-        durations = history.StatusDurations(until);
+    static const StatusDurations kNoData;
+    const StatusDurations& durations = history.statuses.empty() ? kNoData : totals.StatusDurations(history, until);
     double total = 0;
     for (const auto& [status, ticks] : durations)
         total += static_cast<double>(ticks);
@@ -127,7 +136,7 @@ ChartPlan PlanStatePie(Rect& rect, const MachineHistory& history, const MachineS
 
     if (ShowsFigure(options)) {
         const OeeDisplaySettings& oee = options.oee;
-        const ShiftSummary summary = history.Summarize(until, position, table);
+        const ShiftSummary summary = totals.Summarize(history, until, position, table);
         const double value = oee.show_availability || oee.show_performance || oee.show_quality
                                  ? summary.availability * summary.performance * summary.quality
                                  : summary.cycle_utilisation;
@@ -149,13 +158,21 @@ void DrawMachineStatePie(Canvas& canvas, const Rect& rect, const LockedMachine& 
                          const StatePieOptions& options, bool hollow, bool blink_phase, Ticks until,
                          ColorRef graph_background)
 {
+    HistoryTotalsCache totals;
+    DrawMachineStatePie(canvas, rect, machine, totals, options, hollow, blink_phase, until, graph_background);
+}
+
+void DrawMachineStatePie(Canvas& canvas, const Rect& rect, const LockedMachine& machine, HistoryTotalsCache& totals,
+                         const StatePieOptions& options, bool hollow, bool blink_phase, Ticks until,
+                         ColorRef graph_background)
+{
     // The stored configuration: the refreshing Configuration() would rewrite
     // the machine's standard and overrides, which a paint must not do.
     const MonitoringConfiguration& monitoring = machine.RawConfiguration().monitoring;
     const ShiftPosition position = monitoring.department.schedule.ShiftAt(until);
     Rect square = rect;
-    DrawStatePie(canvas, square, machine.History(), monitoring.states, options, position, hollow, blink_phase,
-                 until, graph_background);
+    PaintChartPlan(canvas, PlanStatePie(square, machine.History(), totals, monitoring.states, options, position,
+                                        hollow, blink_phase, until, graph_background));
 }
 
 }  // namespace ovra

@@ -6,6 +6,7 @@
 
 namespace ovra {
 
+class HistoryTotalsCache;
 class LockedMachine;
 class MachineHistory;
 class MachineStateTable;
@@ -50,6 +51,11 @@ Rect PieSquare(const Rect& rect);
 ChartPlan PlanStatePie(Rect& rect, const MachineHistory& history, const MachineStateTable& table,
                        const StatePieOptions& options, const ShiftPosition& position, bool hollow, bool blink_phase,
                        Ticks until, ColorRef graph_background);
+// The same with the history's figures from a cache the caller keeps between
+// paints.
+ChartPlan PlanStatePie(Rect& rect, const MachineHistory& history, HistoryTotalsCache& totals,
+                       const MachineStateTable& table, const StatePieOptions& options, const ShiftPosition& position,
+                       bool hollow, bool blink_phase, Ticks until, ColorRef graph_background);
 
 void DrawStatePie(Canvas& canvas, Rect& rect, const MachineHistory& history, const MachineStateTable& table,
                   const StatePieOptions& options, const ShiftPosition& position, bool hollow, bool blink_phase,
@@ -61,6 +67,11 @@ void DrawStatePie(Canvas& canvas, Rect& rect, const MachineHistory& history, con
 // the selected flag; `graph_background` the background of the station's
 // GraphColorSettings (its "monitoring background colour").
 void DrawMachineStatePie(Canvas& canvas, const Rect& rect, const LockedMachine& machine,
+                         const StatePieOptions& options, bool hollow, bool blink_phase, Ticks until,
+                         ColorRef graph_background);
+// The same with the history's figures from a cache the caller keeps between
+// paints.
+void DrawMachineStatePie(Canvas& canvas, const Rect& rect, const LockedMachine& machine, HistoryTotalsCache& totals,
                          const StatePieOptions& options, bool hollow, bool blink_phase, Ticks until,
                          ColorRef graph_background);
 

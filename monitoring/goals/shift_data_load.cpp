@@ -13,7 +13,6 @@
 #include "monitoring/shifts/find_shift_at.h"
 #include "remote/dashboard_settings.h"
 
-#include <atomic>
 #include <map>
 #include <string>
 #include <string_view>
@@ -68,14 +67,6 @@ Wide EndOf(const ShiftPosition& run)
 Ticks StartOf(const ShiftPosition& run)
 {
     return SaturatingAddTicks(run.day_start, run.shift.start);
-}
-
-// Revisions are unique across rows and windows: a row made anew never meets
-// a revision of the row it replaced.
-std::uint64_t NextHistoryRevision()
-{
-    static std::atomic<std::uint64_t> last{0};
-    return ++last;
 }
 
 std::u16string Decimal(std::int64_t value)

@@ -59,7 +59,7 @@ struct ShiftSlotRowData {
     // The parse behind each earlier run's history; empty when the history
     // is a live copy, was not parsed from a file, or is absent.
     std::array<std::optional<ParsedSlotSource>, kShiftSlots> parsed_sources;
-    // A new value, unique in the process, whenever the slot's history is made
+    // A new value (NextHistoryRevision) whenever the slot's history is made
     // anew (copied or read): what a reader worked out of a history holds
     // while the revision is the one it was worked out at. 0: never made.
     std::array<std::uint64_t, kShiftSlots> history_revisions{};

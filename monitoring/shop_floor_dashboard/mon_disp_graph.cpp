@@ -246,13 +246,16 @@ void CMonDispGraph::SaveLayout()
     scaled_background_ = CanvasImage();
 }
 
-StateLegend CMonDispGraph::CollectLegend()
+StateLegend CMonDispGraph::CollectLegend(Ticks now)
 {
     StateLegend legend;
-    const Ticks now = NowTicks();
     for (std::size_t slot = 0; slot < ShopFloorLayout::kSlotCount; ++slot) {
         if (model_.IsShown(slot)) {
-            AddMachineStatesToLegend(legend, services_.machines->GetMachine(SlotMachine(slot)), nullptr, now);
+            MachineEntry& entry = services_.machines->GetMachine(SlotMachine(slot));  // the registry's lock is released here
+            const LockedMachine locked(entry);
+            const MachineHistory& history = locked.History();
+            AddMachineStatesToLegend(legend, locked.RawConfiguration().monitoring.states, history,
+                                     totals_[slot].StatusDurations(history, now));
         }
     }
     return legend;
@@ -289,7 +292,9 @@ void CMonDispGraph::Render(Canvas& canvas, const Rect& client)
     canvas.SetBkMode(BackgroundMode::kTransparent);
     canvas.SetTextColor(colors.Text);
 
-    const StateLegend legend = CollectLegend();
+    // One time for the legend and every pie: the two agree.
+    const Ticks now = NowTicks();
+    const StateLegend legend = CollectLegend(now);
     const int legend_height = ShopFloorLegendHeight(canvas.TextExtent(u"H").height, legend.size());
     if (legend_height > 0) {
         DrawStateLegend(canvas, legend, {client.left, client.top, client.right, client.top + legend_height});
@@ -310,12 +315,12 @@ void CMonDispGraph::Render(Canvas& canvas, const Rect& client)
 
     for (std::size_t slot = 0; slot < ShopFloorLayout::kSlotCount; ++slot) {
         if (model_.IsShown(slot)) {
-            DrawMachineIcon(canvas, slot);
+            DrawMachineIcon(canvas, slot, now);
         }
     }
 }
 
-void CMonDispGraph::DrawMachineIcon(Canvas& canvas, std::size_t slot)
+void CMonDispGraph::DrawMachineIcon(Canvas& canvas, std::size_t slot, Ticks now)
 {
     const Rect square = model_.IconSquareOf(slot);
     const DashboardSettings settings = SettingsOrDefaults(services_.settings);
@@ -329,14 +334,15 @@ void CMonDispGraph::DrawMachineIcon(Canvas& canvas, std::size_t slot)
         MachineEntry& entry = services_.machines->GetMachine(SlotMachine(slot));  // the registry's lock is released here
         LockedMachine locked(entry);
         const MachineHistory& history = locked.History();
+        HistoryTotalsCache& totals = totals_[slot];
         {
             // The pie's backdrop in a plain black outline and white fill.
             ScopedCanvasState pie_state(canvas);
             canvas.SelectPen(Pen::Solid(kBlack));
             canvas.SelectBrush(Brush::Solid(kWhite));
             const StatePieOptions options{settings.oee, true};
-            DrawMachineStatePie(canvas, square, locked, options, model_.Selected() == slot, model_.BlinkPhase(),
-                                NowTicks(), colors.Background);
+            DrawMachineStatePie(canvas, square, locked, totals, options, model_.Selected() == slot,
+                                model_.BlinkPhase(), now, colors.Background);
         }
         const MachineStatus status = history.CurrentStatus();
         state_label = IsCycleOnSpindleOn(status)
@@ -344,7 +350,7 @@ void CMonDispGraph::DrawMachineIcon(Canvas& canvas, std::size_t slot)
                           : FromUtf8(locked.RawConfiguration().monitoring.states.NameOf(status));
         lower_label = FromUtf8(fmt::format("{}\n{}\n{}", locked.RawConfiguration().name,
                                            history.CurrentCycleStandard().part_number,
-                                           history.CurrentCounts().good_parts));
+                                           totals.CurrentCounts(history).good_parts));
     }
 
     // Labels are transparent: the picture shows between the letters.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/time_ticks.h"
+#include "machines/history/history_totals_cache.h"
 #include "monitoring/dashboards/dashboard_wnd.h"
 #include "monitoring/shop_floor_dashboard/shop_floor_dashboard_model.h"
 #include "platform/core/drawing/canvas_font.h"
@@ -7,6 +9,7 @@
 
 #include <QImage>
 
+#include <array>
 #include <filesystem>
 
 class QAction;
@@ -75,8 +78,8 @@ public:
     // The window's close: writes "mgpos.json" unless the window is minimised.
     void SaveLayout();
 
-    // The legend of the shown machines, in slot order.
-    StateLegend CollectLegend();
+    // The legend of the shown machines up to `now`, in slot order.
+    StateLegend CollectLegend(Ticks now);
 
     Rect ClientRect() const;
     // Draws the client area (the canvas's paint; benchmarks record it).
@@ -101,7 +104,7 @@ protected:
 private:
     friend class ShopFloorCanvas;
 
-    void DrawMachineIcon(Canvas& canvas, std::size_t slot);
+    void DrawMachineIcon(Canvas& canvas, std::size_t slot, Ticks now);
     void PlaceChildren();
     void ScaleChanged();
     void Repaint();
@@ -119,6 +122,9 @@ private:
     QAction* edit_action_ = nullptr;
     ShopFloorCanvas* canvas_;
     QTimer* timer_;
+    // Each slot's time per status and counts, kept between the paints of
+    // every second (the legend and the icon read them in one paint).
+    std::array<HistoryTotalsCache, ShopFloorLayout::kSlotCount> totals_;
 };
 
 }  // namespace ovra

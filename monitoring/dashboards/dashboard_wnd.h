@@ -1,9 +1,14 @@
 #pragma once
 
+#include "machines/history/history_totals_cache.h"
+#include "machines/registry/machine_specifier.h"
+
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 class QEvent;
 
@@ -46,6 +51,10 @@ protected:
     // placement. Widths are computed in 64 bits and held to Qt's largest.
     void RestoreOuterFrame(int left, int top, int right, int bottom);
 
+    // The figures of the machine's live history, kept from one paint to the
+    // next: its time per status, counts and OEE each walk its whole shift.
+    HistoryTotalsCache& TotalsOf(const MachineSpecifier& machine) { return totals_[machine.Packed()]; }
+
 private:
     // The close was accepted: hands the window to m_onDestroy, which runs at most once.
     void OnDestroy();
@@ -53,6 +62,8 @@ private:
     // is open puts the dialog back above it, so the user's next click still
     // reaches the dialog.
     void KeepModalDialogOnTop();
+
+    std::unordered_map<std::uint32_t, HistoryTotalsCache> totals_;  // by packed machine; references stay valid
 };
 
 }  // namespace ovra

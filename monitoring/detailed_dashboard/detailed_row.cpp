@@ -3,6 +3,7 @@
 #include "foundation/text_conversion.h"
 #include "foundation/time_format.h"
 #include "machines/history/history_statistics.h"
+#include "machines/history/history_totals_cache.h"
 #include "machines/registry/locked_machine.h"
 #include "monitoring/cells/cell_colors.h"
 #include "monitoring/cells/cycle_value_cell.h"
@@ -66,6 +67,13 @@ ColorRef LastCycleColor(std::int64_t v, const CycleStandard& standard)
 
 DetailedRow BuildDetailedRow(const LockedMachine& machine, const DashboardSettings& settings, Ticks now)
 {
+    HistoryTotalsCache totals;
+    return BuildDetailedRow(machine, settings, now, totals);
+}
+
+DetailedRow BuildDetailedRow(const LockedMachine& machine, const DashboardSettings& settings, Ticks now,
+                             HistoryTotalsCache& totals)
+{
     const MachineConfiguration& configuration = machine.RawConfiguration();
     const MonitoringConfiguration& monitoring = configuration.monitoring;
     const MachineHistory& history = machine.History();
@@ -77,7 +85,7 @@ DetailedRow BuildDetailedRow(const LockedMachine& machine, const DashboardSettin
     ShiftSummary ratios;
     const ShiftPosition position = schedule.ShiftAt(now);
     if (position.shift_index >= 0) {
-        ratios = history.Summarize(now, position, monitoring.states);
+        ratios = totals.Summarize(history, now, position, monitoring.states);
     }
 
     row.name = FromUtf8(fmt::format("{}\n{}", configuration.name, schedule.Locate(now).shift_index + 1));
@@ -94,7 +102,7 @@ DetailedRow BuildDetailedRow(const LockedMachine& machine, const DashboardSettin
     row.oee_color = OeeColor(settings.oee, row.oee);
     row.oee_text = FormatOeeText(settings.oee, ratios);
 
-    row.count = Ascii(fmt::format("{}", history.CurrentCounts().good_parts));
+    row.count = Ascii(fmt::format("{}", totals.CurrentCounts(history).good_parts));
 
     if (row.standard.type == CycleStandardType::CycleCount) {
         row.last_cycle = history.PreviousCycleRate();

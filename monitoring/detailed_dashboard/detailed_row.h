@@ -15,6 +15,7 @@
 namespace ovra {
 
 class Canvas;
+class HistoryTotalsCache;
 class LockedMachine;
 struct DashboardSettings;
 struct OeeDisplaySettings;
@@ -57,6 +58,10 @@ ColorRef LastCycleColor(std::int64_t v, const CycleStandard& standard);
 
 // The row of `machine` at `now`, read through the caller's hold of its lock.
 DetailedRow BuildDetailedRow(const LockedMachine& machine, const DashboardSettings& settings, Ticks now);
+// The same with the history's figures from a cache the caller keeps between
+// paints.
+DetailedRow BuildDetailedRow(const LockedMachine& machine, const DashboardSettings& settings, Ticks now,
+                             HistoryTotalsCache& totals);
 
 // Where a row's cells lie and which of its cells are pressed.
 struct DetailedRowCells {

@@ -73,7 +73,7 @@ void CMonDispDetailed::DrawRow(Canvas& canvas, const MachineSpecifier& machine, 
 
     LockedMachine locked(Services().machines->GetMachine(machine));
     const Ticks now = NowTicks();
-    DrawDetailedRow(canvas, where, BuildDetailedRow(locked, settings, now), locked, now);
+    DrawDetailedRow(canvas, where, BuildDetailedRow(locked, settings, now, TotalsOf(machine)), locked, now);
 }
 
 void CMonDispDetailed::DrawHeaders(Canvas& canvas, const Rect& client, const DashboardSettings& settings,

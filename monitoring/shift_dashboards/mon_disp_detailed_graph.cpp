@@ -82,12 +82,13 @@ void CMonDispDetailedGraph::DrawTable(Canvas& canvas, const Rect& client)
         where.blink = Model().Blink();
 
         LockedMachine locked(Services().machines->GetMachine(machine));
-        DrawShiftRowCells(canvas, where, BuildDetailedRow(locked, settings, now), *rows_[index], locked);
+        HistoryTotalsCache& totals = TotalsOf(machine);
+        DrawShiftRowCells(canvas, where, BuildDetailedRow(locked, settings, now, totals), *rows_[index], locked);
         const Rect graph = Model().RowRect(slot->top, slot->height, ColumnOf(columns, ShiftColumn::kGraph));
         {
             ScopedCanvasState state(canvas);
             canvas.SelectFont(pie_font);
-            DrawMachineStatePie(canvas, graph.Deflated(kPieInset, kPieInset), locked,
+            DrawMachineStatePie(canvas, graph.Deflated(kPieInset, kPieInset), locked, totals,
                                 StatePieOptions{settings.oee, true}, false, Model().Blink(), now, GraphBackground());
         }
         canvas.DrawEdge(graph, EdgeKind::kRaised);

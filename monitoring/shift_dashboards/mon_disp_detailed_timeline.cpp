@@ -125,7 +125,8 @@ void CMonDispDetailedTimeline::DrawTable(Canvas& canvas, const Rect& client)
         where.part_pressed = Model().PressedPart() == machine;
         where.blink = Model().Blink();
         LockedMachine locked(Services().machines->GetMachine(machine));
-        DrawShiftRowCells(canvas, where, BuildDetailedRow(locked, settings, now), *rows_[index], locked);
+        DrawShiftRowCells(canvas, where, BuildDetailedRow(locked, settings, now, TotalsOf(machine)), *rows_[index],
+                          locked);
     }
     for (std::size_t index = 0; index < listed.size(); ++index) {
         if (listed[index] && listed[index]->height > 0 && rows_[index]) {

@@ -251,11 +251,12 @@ StateLegend CMonDispGraph::CollectLegend(Ticks now)
     StateLegend legend;
     for (std::size_t slot = 0; slot < ShopFloorLayout::kSlotCount; ++slot) {
         if (model_.IsShown(slot)) {
-            MachineEntry& entry = services_.machines->GetMachine(SlotMachine(slot));  // the registry's lock is released here
+            const MachineSpecifier machine = SlotMachine(slot);
+            MachineEntry& entry = services_.machines->GetMachine(machine);  // the registry's lock is released here
             const LockedMachine locked(entry);
             const MachineHistory& history = locked.History();
             AddMachineStatesToLegend(legend, locked.RawConfiguration().monitoring.states, history,
-                                     totals_[slot].StatusDurations(history, now));
+                                     TotalsOf(machine).StatusDurations(history, now));
         }
     }
     return legend;
@@ -331,10 +332,11 @@ void CMonDispGraph::DrawMachineIcon(Canvas& canvas, std::size_t slot, Ticks now)
     std::u16string state_label;
     std::u16string lower_label;
     {
-        MachineEntry& entry = services_.machines->GetMachine(SlotMachine(slot));  // the registry's lock is released here
+        const MachineSpecifier machine = SlotMachine(slot);
+        MachineEntry& entry = services_.machines->GetMachine(machine);  // the registry's lock is released here
         LockedMachine locked(entry);
         const MachineHistory& history = locked.History();
-        HistoryTotalsCache& totals = totals_[slot];
+        HistoryTotalsCache& totals = TotalsOf(machine);
         {
             // The pie's backdrop in a plain black outline and white fill.
             ScopedCanvasState pie_state(canvas);

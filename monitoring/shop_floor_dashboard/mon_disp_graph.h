@@ -1,7 +1,6 @@
 #pragma once
 
 #include "foundation/time_ticks.h"
-#include "machines/history/history_totals_cache.h"
 #include "monitoring/dashboards/dashboard_wnd.h"
 #include "monitoring/shop_floor_dashboard/shop_floor_dashboard_model.h"
 #include "platform/core/drawing/canvas_font.h"
@@ -9,7 +8,6 @@
 
 #include <QImage>
 
-#include <array>
 #include <filesystem>
 
 class QAction;
@@ -122,9 +120,6 @@ private:
     QAction* edit_action_ = nullptr;
     ShopFloorCanvas* canvas_;
     QTimer* timer_;
-    // Each slot's time per status and counts, kept between the paints of
-    // every second (the legend and the icon read them in one paint).
-    std::array<HistoryTotalsCache, ShopFloorLayout::kSlotCount> totals_;
 };
 
 }  // namespace ovra

@@ -3,6 +3,7 @@
 #include "foundation/app_path_configuration.h"
 #include "foundation/clock.h"
 #include "machines/config/graph_color_settings.h"
+#include "monitoring/charts/state_legend.h"
 #include "monitoring/dashboards/dashboard.h"
 #include "platform/ui/qt_text.h"
 #include "tests/monitoring/timeline_dashboard/timeline_machines.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -308,6 +310,46 @@ TEST_F(MonDispGraphTest, ChangesRepaintAndARelayoutMakesTheFontAgain)
     const auto more = Open();
     EXPECT_TRUE(more->Model().IsShown(7 * 8 + 7));
     EXPECT_FALSE(more->RenderImage().isNull());
+}
+
+// The window keeps each machine's figures between paints; after new records
+// and with the time gone on it paints what a window opened anew paints.
+TEST_F(MonDispGraphTest, KeptFiguresPaintAsANewWindowWould)
+{
+    const auto window = Open();
+    const StateLegend first = window->CollectLegend(NowTicks());
+    const auto add_status = [&](const MachineSpecifier& machine, const MachineStatus& status) {
+        LockedMachine locked(registry_.GetMachine(machine));
+        locked.History().AddStatus(status, NowTicks());
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps{
+        {"time goes on", [&] { clock_.Advance(20 * kTicksPerMinute); }},
+        {"the mill stops with an alarm", [&] { add_status({0, 2, 3}, test::MakeStatus(kAlarmState)); }},
+        {"and runs again", [&] {
+             clock_.Advance(40 * kTicksPerMinute);
+             add_status({0, 2, 3}, test::CycleOnStatus());
+         }},
+        {"a whole new history", [&] {
+             test::SetHistory(registry_, {0, 1, 0}, {{AtClock(8), test::CycleOnStatus()}});
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const QImage kept = window->RenderImage();
+        const auto fresh = Open();
+        EXPECT_EQ(window->CollectLegend(NowTicks()), fresh->CollectLegend(NowTicks()));
+        EXPECT_EQ(kept, fresh->RenderImage());
+    }
+    // Set-up, cycle on and cycle off, then set-up, cycle on and the alarm:
+    // the lathe's idle time went with its old history.
+    EXPECT_EQ(first.size(), 3u);
+    EXPECT_EQ(window->CollectLegend(NowTicks()).size(), 3u);
+    EXPECT_NE(window->CollectLegend(NowTicks()), first);
 }
 
 TEST_F(MonDispGraphTest, TheWindowAsAUserSeesIt)

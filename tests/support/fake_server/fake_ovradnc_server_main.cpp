@@ -47,6 +47,9 @@ std::int64_t Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
 ovra::JsonValue StatusEntry(std::int64_t time, bool cycle_on, unsigned count) {
     ovra::JsonValue entry;
     entry["time"] = ovra::JsonValue(time);
+    // In production, as a shop's machines mostly are: without an event the
+    // station would take the status for no monitoring at all.
+    entry["status"]["event"]["type"] = ovra::JsonValue("production");
     entry["status"]["cycle"] = ovra::JsonValue(cycle_on ? "ON" : "OFF");
     entry["status"]["cycle_count"] = ovra::JsonValue(static_cast<std::int64_t>(count));
     return entry;

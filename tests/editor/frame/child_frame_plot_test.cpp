@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -255,7 +256,9 @@ TEST_F(ChildFramePlotTest, ClosingWhilePlayingStopsTheTimersFirst)
     EXPECT_TRUE(test::ProcessEventsUntil([&] { return frame.GetPlotView()->Animation().DrawnCount != 0; }))
         << "the play timer never drew";
     EXPECT_TRUE(frame.GetPlotView()->Animation().Playing);
-    frame.GetPlotView()->grab().save(QStringLiteral("/tmp/ovra_backplot_pane.png"));
+    if (const char* folder = std::getenv("OVRA_SAVE_GRABS")) {
+        frame.GetPlotView()->grab().save(QString::fromUtf8(folder) + QStringLiteral("/backplot_pane.png"));
+    }
 
     const QPointer<CChildFrame> alive(&frame);
     ASSERT_TRUE(frame.close());

@@ -49,7 +49,7 @@ private:
     // The counts also read members that are written without a revision.
     struct KeptCounts {
         HeadCommands heads;
-        Ticks counts_since = 0;
+        Ticks counts_since;
         CycleCounts carried;
         CycleCounts counts;
     };

@@ -2,8 +2,10 @@
 // way a stream of machine updates and server replies would, and asks every
 // query after each step. Any crash or sanitizer report is a fault, and so is
 // a broken promise checked below: the series stay in time order, durations
-// and the carried counts are never negative.
+// and the carried counts are never negative, and a totals cache that follows
+// the history through every step answers as the history does.
 #include "machines/history/history_cursor.h"
+#include "machines/history/history_totals_cache.h"
 #include "machines/history/machine_history.h"
 #include "machines/states/machine_state_table.h"
 #include "machines/production/shift_schedule.h"
@@ -66,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     position.shift.break_start[0] = in.Value<std::int64_t>();
     position.shift.break_length[0] = in.Value<std::int64_t>();
 
+    HistoryTotalsCache totals;
     Ticks clock = 0;
     for (int step = 0; step < 64 && !in.empty(); ++step) {
         // Mostly small forward steps, now and then any 64-bit time.
@@ -121,10 +124,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)h.PartsInCurrentCycle();
         (void)h.CurrentCycleRate();
         (void)h.PreviousCycleRate();
-        for (const auto& [status, ticks] : h.StatusDurations(t))
+        const StatusDurations durations = h.StatusDurations(t);
+        for (const auto& [status, ticks] : durations)
             if (ticks < 0)
                 std::abort();
-        (void)h.Summarize(t, position, table);
+        const ShiftSummary summary = h.Summarize(t, position, table);
+        // Compared bit for bit: the cache works the same figures out the same way.
+        const ShiftSummary kept = totals.Summarize(h, t, position, table);
+        if (totals.StatusDurations(h, t) != durations || totals.CurrentCounts(h) != h.CurrentCounts() ||
+            std::memcmp(&kept, &summary, sizeof summary) != 0)
+            std::abort();
         (void)position.ElapsedFraction(t);
     }
 

@@ -91,7 +91,7 @@ MainFrameTick::Services TickServices(CMainFrame& frame, const FrameStation::Serv
     // The set as it stands at the time: the frame may be given one later.
     tick.open_later = [&frame](std::string name) {
         if (PendingOpenSet* pending = frame.PendingOpen())
-            pending->Add(std::move(name));
+            pending->AddIfNew(std::move(name));
     };
     if (services.folders != nullptr)
         tick.command_file = services.folders->GetCommandFilePath();

@@ -53,7 +53,8 @@ public:
         std::function<bool()> rotation_configured;
         // CMainFrame::RotateDashboards.
         std::function<void()> rotate_dashboards;
-        // Puts a file name into the PendingOpenSet.
+        // Puts a file name of "COMMAND.TXT" into the PendingOpenSet, unless
+        // it was there before in this run (PendingOpenSet::AddIfNew).
         std::function<void(std::string)> open_later;
         // AppPathConfiguration::GetCommandFilePath(); empty: no command file.
         std::filesystem::path command_file;

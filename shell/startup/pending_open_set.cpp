@@ -7,9 +7,16 @@ namespace ovra {
 
 void PendingOpenSet::Add(std::string name)
 {
+    ever_added_.insert(name);
     names_.insert(std::move(name));
     if (added_hook_)
         added_hook_();
+}
+
+void PendingOpenSet::AddIfNew(std::string name)
+{
+    if (!ever_added_.contains(name))
+        Add(std::move(name));
 }
 
 std::set<std::string> PendingOpenSet::TakeAll()

@@ -19,6 +19,12 @@ public:
     void SetAddedHook(std::function<void()> hook) { added_hook_ = std::move(hook); }
 
     void Add(std::string name);
+    // Adds a name only when none like it was added before in this run.
+    // "COMMAND.TXT" names again what every start also hands over through
+    // "DROPIN.TXT" (the first start to itself): a file opened then, and
+    // perhaps edited since, is not opened a second time, which would put its
+    // caret back on the first line under the user's typing.
+    void AddIfNew(std::string name);
     bool Empty() const { return names_.empty(); }
     const std::set<std::string>& Names() const { return names_; }
 
@@ -30,6 +36,7 @@ public:
 
 private:
     std::set<std::string> names_;
+    std::set<std::string> ever_added_;
     std::function<void()> added_hook_;
 };
 

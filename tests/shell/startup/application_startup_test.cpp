@@ -21,6 +21,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,29 @@ TEST_F(StationStartUp, FileNamedAtTheFirstStartOpensAtTheFirstIdlePass)
     EXPECT_EQ(app->GetNextDocument(position)->GetLine(1).text, u"O1000 (WANTED)");
     EXPECT_TRUE(app->GetPendingOpenSet().Empty());
     EXPECT_EQ(app->GetRecentFileList().Files().front(), program);
+}
+
+// The start's file is in "COMMAND.TXT" too, which the frame takes over at
+// its third tick: the file opened at the start is not opened again then, so
+// the user's caret stays where the user put it.
+TEST_F(StationStartUp, TheCommandFileDoesNotOpenTheStartsFileAgain)
+{
+    const auto program = dir_.WriteFile("O1000.NC", "%\nO1000\nG0 X1\n%\n");
+    auto app = MakeApp({program.string()});
+    ASSERT_TRUE(app->InitInstance());
+    test::ProcessPendingEvents();
+    ASSERT_EQ(OpenFiles(*app), std::vector<std::filesystem::path>{program});
+    DocumentPosition position = app->FirstDocumentPosition();
+    TextEditDocument& document = *app->GetNextDocument(position);
+    document.MoveTo({2, 3, -1});
+
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return !std::filesystem::exists(CommandFile()); },
+                                         std::chrono::seconds(60)))
+        << "the frame never took the command file over";
+    test::ProcessPendingEvents();
+    EXPECT_EQ(OpenFiles(*app), std::vector<std::filesystem::path>{program});
+    EXPECT_EQ(document.Caret().line, 2u);
+    EXPECT_EQ(document.Caret().column, 3u);
 }
 
 TEST_F(StationStartUp, IdlePassOpensRegularFilesOnlyAndEmptiesTheSet)

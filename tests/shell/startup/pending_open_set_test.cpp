@@ -25,6 +25,24 @@ TEST(PendingOpenSet, KeepsEachNameOnceInOrderUntilTaken)
     EXPECT_TRUE(pending.TakeAll().empty());
 }
 
+// "COMMAND.TXT" repeats what the starts handed over: a name added once in
+// the run is not added again that way, even after it was taken and opened.
+TEST(PendingOpenSet, AddIfNewLeavesOutNamesTheRunHadBefore)
+{
+    PendingOpenSet pending;
+    int added = 0;
+    pending.SetAddedHook([&] { ++added; });
+
+    pending.Add("/p/handed.nc");
+    EXPECT_EQ(pending.TakeAll(), (std::set<std::string>{"/p/handed.nc"}));
+    pending.AddIfNew("/p/handed.nc");
+    pending.AddIfNew("/p/early.nc");  // a start before the first one listened
+    EXPECT_EQ(added, 2);
+    EXPECT_EQ(pending.TakeAll(), (std::set<std::string>{"/p/early.nc"}));
+    pending.Add("/p/handed.nc");  // dropped or handed over again: opens again
+    EXPECT_EQ(pending.TakeAll(), (std::set<std::string>{"/p/handed.nc"}));
+}
+
 // Only what can be read at once opens: a FIFO would block the UI thread
 // until some writer came along.
 TEST(PendingOpenSet, OnlyRegularFilesAreOpened)

@@ -18,7 +18,7 @@ namespace ovra {
 //
 // The chart routines, by header (monitoring/charts/):
 //   percent_text.h        FormatPercent: every percentage the displays show
-//   state_pie.h           DrawStatePie, DrawMachineStatePie
+//   state_pie.h           DrawStatePie, DrawMachineStatePie (with a HistoryTotalsCache)
 //   state_legend.h        StateLegend: ordered (name, colour) pairs
 //   legend_builders.h     BuildStateLegend, AddLegendStates,
 //                         AddMachineStatesToLegend, CollectLegendFromHistories

@@ -55,15 +55,6 @@ Rect PieSquare(const Rect& rect)
     return {left, top, SaturatingAdd(left, side), SaturatingAdd(top, side)};
 }
 
-ChartPlan PlanStatePie(Rect& rect, const MachineHistory& history, const MachineStateTable& table,
-                       const StatePieOptions& options, const ShiftPosition& position, bool hollow, bool blink_phase,
-                       Ticks until, ColorRef graph_background)
-{
-    HistoryTotalsCache totals;
-    return PlanStatePie(rect, history, totals, table, options, position, hollow, blink_phase, until,
-                        graph_background);
-}
-
 ChartPlan PlanStatePie(Rect& rect, const MachineHistory& history, HistoryTotalsCache& totals,
                        const MachineStateTable& table, const StatePieOptions& options, const ShiftPosition& position,
                        bool hollow, bool blink_phase, Ticks until, ColorRef graph_background)
@@ -146,20 +137,12 @@ ChartPlan PlanStatePie(Rect& rect, const MachineHistory& history, HistoryTotalsC
     return plan;
 }
 
-void DrawStatePie(Canvas& canvas, Rect& rect, const MachineHistory& history, const MachineStateTable& table,
-                  const StatePieOptions& options, const ShiftPosition& position, bool hollow, bool blink_phase,
-                  Ticks until, ColorRef graph_background)
+void DrawStatePie(Canvas& canvas, Rect& rect, const MachineHistory& history, HistoryTotalsCache& totals,
+                  const MachineStateTable& table, const StatePieOptions& options, const ShiftPosition& position,
+                  bool hollow, bool blink_phase, Ticks until, ColorRef graph_background)
 {
-    PaintChartPlan(canvas, PlanStatePie(rect, history, table, options, position, hollow, blink_phase, until,
+    PaintChartPlan(canvas, PlanStatePie(rect, history, totals, table, options, position, hollow, blink_phase, until,
                                         graph_background));
-}
-
-void DrawMachineStatePie(Canvas& canvas, const Rect& rect, const LockedMachine& machine,
-                         const StatePieOptions& options, bool hollow, bool blink_phase, Ticks until,
-                         ColorRef graph_background)
-{
-    HistoryTotalsCache totals;
-    DrawMachineStatePie(canvas, rect, machine, totals, options, hollow, blink_phase, until, graph_background);
 }
 
 void DrawMachineStatePie(Canvas& canvas, const Rect& rect, const LockedMachine& machine, HistoryTotalsCache& totals,
@@ -171,8 +154,8 @@ void DrawMachineStatePie(Canvas& canvas, const Rect& rect, const LockedMachine& 
     const MonitoringConfiguration& monitoring = machine.RawConfiguration().monitoring;
     const ShiftPosition position = monitoring.department.schedule.ShiftAt(until);
     Rect square = rect;
-    PaintChartPlan(canvas, PlanStatePie(square, machine.History(), totals, monitoring.states, options, position,
-                                        hollow, blink_phase, until, graph_background));
+    DrawStatePie(canvas, square, machine.History(), totals, monitoring.states, options, position, hollow, blink_phase,
+                 until, graph_background);
 }
 
 }  // namespace ovra

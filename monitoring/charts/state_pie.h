@@ -31,7 +31,8 @@ Rect PieSquare(const Rect& rect);
 // square):
 // - a backdrop circle in the caller's pen and brush;
 // - the time spent in each normalized status up to `until`
-//   (MachineHistory::StatusDurations) as slices in the status's colour (solid
+//   (MachineHistory::StatusDurations, from `totals`, which the caller keeps
+//   between paints) as slices in the status's colour (solid
 //   brush, 2-px pen), in map order counter-clockwise from angle 0 (3 o'clock);
 //   a slice that crosses angle pi is drawn as two pies, the first ending at
 //   9 o'clock; a slice of kSmallestPieSlice or less is left out whole, and
@@ -45,32 +46,22 @@ Rect PieSquare(const Rect& rect);
 //   colour of the current status;
 // - with the figure shown: FormatPercent of (availability x performance x
 //   quality when any of those three flags is set, else the utilisation) x 100
-//   of MachineHistory::Summarize(until, position, table), centred on one line
+//   of MachineHistory::Summarize(until, position, table) (from `totals`), centred on one line
 //   in the disc's square, transparent, in the disc's contrast colour.
 // An empty square plans nothing.
-ChartPlan PlanStatePie(Rect& rect, const MachineHistory& history, const MachineStateTable& table,
-                       const StatePieOptions& options, const ShiftPosition& position, bool hollow, bool blink_phase,
-                       Ticks until, ColorRef graph_background);
-// The same with the history's figures from a cache the caller keeps between
-// paints.
 ChartPlan PlanStatePie(Rect& rect, const MachineHistory& history, HistoryTotalsCache& totals,
                        const MachineStateTable& table, const StatePieOptions& options, const ShiftPosition& position,
                        bool hollow, bool blink_phase, Ticks until, ColorRef graph_background);
 
-void DrawStatePie(Canvas& canvas, Rect& rect, const MachineHistory& history, const MachineStateTable& table,
-                  const StatePieOptions& options, const ShiftPosition& position, bool hollow, bool blink_phase,
-                  Ticks until, ColorRef graph_background);
+void DrawStatePie(Canvas& canvas, Rect& rect, const MachineHistory& history, HistoryTotalsCache& totals,
+                  const MachineStateTable& table, const StatePieOptions& options, const ShiftPosition& position,
+                  bool hollow, bool blink_phase, Ticks until, ColorRef graph_background);
 
 // DrawStatePie of the machine's own history and state table (read through the
 // caller's hold of its lock), at the position of `until` in the machine's own
 // shift schedule, on a copy of `rect`. `hollow` is what the dashboards call
 // the selected flag; `graph_background` the background of the station's
 // GraphColorSettings (its "monitoring background colour").
-void DrawMachineStatePie(Canvas& canvas, const Rect& rect, const LockedMachine& machine,
-                         const StatePieOptions& options, bool hollow, bool blink_phase, Ticks until,
-                         ColorRef graph_background);
-// The same with the history's figures from a cache the caller keeps between
-// paints.
 void DrawMachineStatePie(Canvas& canvas, const Rect& rect, const LockedMachine& machine, HistoryTotalsCache& totals,
                          const StatePieOptions& options, bool hollow, bool blink_phase, Ticks until,
                          ColorRef graph_background);

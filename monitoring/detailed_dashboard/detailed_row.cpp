@@ -65,12 +65,6 @@ ColorRef LastCycleColor(std::int64_t v, const CycleStandard& standard)
     return set ? kCellOrange : kCellSilver;
 }
 
-DetailedRow BuildDetailedRow(const LockedMachine& machine, const DashboardSettings& settings, Ticks now)
-{
-    HistoryTotalsCache totals;
-    return BuildDetailedRow(machine, settings, now, totals);
-}
-
 DetailedRow BuildDetailedRow(const LockedMachine& machine, const DashboardSettings& settings, Ticks now,
                              HistoryTotalsCache& totals)
 {

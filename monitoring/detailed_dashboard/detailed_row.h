@@ -56,10 +56,9 @@ ColorRef OeeColor(const OeeDisplaySettings& settings, double oee);
 // silver when no standard is set.
 ColorRef LastCycleColor(std::int64_t v, const CycleStandard& standard);
 
-// The row of `machine` at `now`, read through the caller's hold of its lock.
-DetailedRow BuildDetailedRow(const LockedMachine& machine, const DashboardSettings& settings, Ticks now);
-// The same with the history's figures from a cache the caller keeps between
-// paints.
+// The row of `machine` at `now`, read through the caller's hold of its lock;
+// the history's counts and OEE come from `totals`, which the caller keeps
+// between paints.
 DetailedRow BuildDetailedRow(const LockedMachine& machine, const DashboardSettings& settings, Ticks now,
                              HistoryTotalsCache& totals);
 

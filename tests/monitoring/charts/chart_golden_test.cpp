@@ -1,5 +1,6 @@
 // Pictures of the charts without their texts (glyphs differ between
 // machines; the texts are checked on the recording canvas).
+#include "machines/history/history_totals_cache.h"
 #include "machines/production/shift_schedule.h"
 #include "machines/states/machine_state_table.h"
 #include "monitoring/charts/state_pie.h"
@@ -45,7 +46,8 @@ TEST_F(ChartPictures, ThreeSlicesAndTheCentreDisc)
         canvas.SelectPen(Pen::Solid(0x000000));
         canvas.SelectBrush(Brush::Solid(0xFFFFFF));
         Rect rect{5, 5, 85, 85};
-        PaintChartPlan(canvas, PlanStatePie(rect, history, table_, {}, ShiftPosition{}, false, false,
+        HistoryTotalsCache totals;
+        PaintChartPlan(canvas, PlanStatePie(rect, history, totals, table_, {}, ShiftPosition{}, false, false,
                                             360 * kTicksPerSecond, 0xFFFFFF));
     });
     EXPECT_TRUE(test::MatchesGolden(image, test::GoldenFile("state_pie.png")));

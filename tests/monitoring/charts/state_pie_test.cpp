@@ -1,5 +1,6 @@
 #include "monitoring/charts/state_pie.h"
 
+#include "machines/history/history_totals_cache.h"
 #include "machines/production/shift_schedule.h"
 #include "machines/registry/locked_machine.h"
 #include "machines/registry/machine_entry.h"
@@ -30,8 +31,9 @@ struct PieFixture : ::testing::Test {
     ChartPlan Plan(const MachineHistory& history, Ticks until_seconds, bool hollow = false, bool blink = false)
     {
         Rect rect{0, 0, 100, 60};  // the square (20, 0)-(80, 60): centre (50, 30), radius 30
-        return PlanStatePie(rect, history, table, options, position, hollow, blink, until_seconds * kTicksPerSecond,
-                            kBackground);
+        HistoryTotalsCache totals;
+        return PlanStatePie(rect, history, totals, table, options, position, hollow, blink,
+                            until_seconds * kTicksPerSecond, kBackground);
     }
 
     ColorRef Colour(BuiltinState state) const { return table.Builtin(state).color; }
@@ -61,8 +63,9 @@ TEST_F(PieFixture, TheSquareIsCentredAndReplacesTheRectangle)
     const MachineHistory history = HistoryWith({{0, CycleOnStatus()}});
     for (const auto& c : cases) {
         Rect rect = c.given;
-        const ChartPlan plan = PlanStatePie(rect, history, table, options, position, false, false, kTicksPerHour,
-                                            kBackground);
+        HistoryTotalsCache totals;
+        const ChartPlan plan = PlanStatePie(rect, history, totals, table, options, position, false, false,
+                                            kTicksPerHour, kBackground);
         EXPECT_EQ(rect, c.square);
         EXPECT_EQ(plan.steps.empty(), c.square.Width() == 0);
     }
@@ -158,7 +161,8 @@ TEST_F(PieFixture, SumsBeyondSixtyFourBitsKeepTheirShares)
     history.statuses.push_back({-5'000'000'000'000'000'000, MakeStatus(kSetupState), StateRecord::kNoCount, {}});
     history.statuses.push_back({0, MakeStatus(kAlarmState), StateRecord::kNoCount, {}});
     Rect rect{0, 0, 60, 60};
-    const ChartPlan plan = PlanStatePie(rect, history, table, options, position, false, false,
+    HistoryTotalsCache totals;
+    const ChartPlan plan = PlanStatePie(rect, history, totals, table, options, position, false, false,
                                         5'000'000'000'000'000'000, kBackground);
     const std::vector<std::tuple<Point, Point, ColorRef>> halves = {
         {{60, 30}, {0, 30}, Colour(BuiltinState::Setup)}, {{0, 30}, {60, 30}, Colour(BuiltinState::Alarm)}};
@@ -247,7 +251,9 @@ TEST_F(PieFixture, PaintedWithTheMachinesTableAndPutsTheCanvasBack)
     const CanvasState before = canvas.State();
     {
         LockedMachine machine(entry);
-        DrawMachineStatePie(canvas, {0, 0, 40, 40}, machine, options, false, false, 60 * kTicksPerSecond, kBackground);
+        HistoryTotalsCache totals;
+        DrawMachineStatePie(canvas, {0, 0, 40, 40}, machine, totals, options, false, false, 60 * kTicksPerSecond,
+                            kBackground);
     }
     EXPECT_EQ(canvas.State(), before);
     const std::vector<CanvasCall> pies = canvas.CallsOf(CanvasVerb::kPie);

@@ -2,6 +2,7 @@
 
 #include "foundation/calendar.h"
 #include "machines/history/history_statistics.h"
+#include "machines/history/history_totals_cache.h"
 #include "machines/registry/locked_machine.h"
 #include "machines/registry/machine_registry.h"
 #include "monitoring/cells/cell_colors.h"
@@ -150,7 +151,13 @@ protected:
         return *locked_;
     }
 
-    DetailedRow Row(Ticks now) { return BuildDetailedRow(Machine(), settings_, now); }
+    // A cache of its own each time: the tests write histories straight into
+    // their series, which leaves the revision a kept cache would follow.
+    DetailedRow Row(Ticks now)
+    {
+        HistoryTotalsCache totals;
+        return BuildDetailedRow(Machine(), settings_, now, totals);
+    }
 
     MachineRegistry registry_;
     std::optional<LockedMachine> locked_;
